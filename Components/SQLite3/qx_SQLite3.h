@@ -1,0 +1,246 @@
+// The connection component TSQLite3Database and the prepared statement
+// TSQLite3Stmt of the qx SQLite3 library.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/Params.h"
+#include "qx_SQLite3Const.h"
+#include "qx_SQLite3Utils.h"
+#include "ui/UserInterface.h"
+#include "value/DateTime.h"
+#include "value/Variant.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSQLite3Stmt;
+class TSQLite3Database;
+
+// The engine's destructor argument of a bind: SQLITE_STATIC (0),
+// SQLITE_TRANSIENT (-1) or a release routine.
+using TSQLDestroyPtr = void (*)(void*);
+inline const TSQLDestroyPtr SQLITE_STATIC_PTR = nullptr;
+inline const TSQLDestroyPtr SQLITE_TRANSIENT_PTR = reinterpret_cast<TSQLDestroyPtr>(-1);
+
+using TSQLite3OnProgress = std::function<int32_t()>;
+using TSQLite3OnAuthorize = std::function<int32_t(int32_t Code, const UnicodeString& TableName,
+                                                  const UnicodeString& ColumnName,
+                                                  const UnicodeString& SchemaName,
+                                                  const UnicodeString& AuthContext)>;
+
+// The library-wide date/time setting; dtsJulianDay when the library loads.
+extern TDateTimeStorage DateTimeStorage;
+
+// Date/time texts of the engine: "yyyy-mm-dd", "hh:mm:ss.zzz" and
+// "yyyy-mm-dd hh:mm:ss.zzz", whatever the regional settings say.
+UnicodeString SQLiteDateToStr(TDateTime value);
+UnicodeString SQLiteTimeToStr(TDateTime value);
+UnicodeString SQLiteDateTimeToStr(TDateTime value);
+// Reading accepts a date in year-month-day order, a time as hours, minutes
+// and optional seconds and milliseconds, and a date and a time separated by
+// a blank. False for any other text.
+bool TrySQLiteStrToDate(const UnicodeString& text, TDateTime& value);
+bool TrySQLiteStrToTime(const UnicodeString& text, TDateTime& value);
+bool TrySQLiteStrToDateTime(const UnicodeString& text, TDateTime& value);
+
+// ---------------------------------------------------------------------------
+// TSQLite3Database
+// ---------------------------------------------------------------------------
+
+class TSQLite3Database : public TCustomConnection {
+ public:
+  explicit TSQLite3Database(TComponent* AOwner = nullptr);
+  ~TSQLite3Database() override;
+
+  // Published properties.
+  bool CreateIfNotExists() const { return FCreateIfNotExists; }
+  void SetCreateIfNotExists(bool v) { FCreateIfNotExists = v; }
+  const UnicodeString& DatabaseName() const { return FDatabaseName; }
+  // Closes the connection first, always, even for the same name.
+  void SetDatabaseName(const UnicodeString& v);
+  const UnicodeString& Password() const { return FPassword; }
+  // Re-keys an open database; on a closed one only stores the text.
+  void SetPassword(const UnicodeString& v);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool v);  // ignored while open
+  UnicodeString SQLiteVersion() const;
+  int32_t ProgressOpCodes() const { return FProgressOpCodes; }
+  void SetProgressOpCodes(int32_t v);
+  bool HandleProgress() const { return FHandleProgress; }
+  void SetHandleProgress(bool v);
+  bool UseAuthorizer() const { return FUseAuthorizer; }
+  void SetUseAuthorizer(bool v);
+  bool UseWaitCursor() const { return FUseWaitCursor; }
+  void SetUseWaitCursor(bool v) { FUseWaitCursor = v; }
+
+  // Events (BeforeConnect and the other three come from the base).
+  TNotifyEvent OnCreateFunctions;
+  TNotifyEvent BeforeCreateDatabase;
+  TNotifyEvent AfterCreateDatabase;
+  TSQLite3OnProgress OnProgress;
+  TSQLite3OnAuthorize OnAuthorize;
+
+  // Public properties.
+  sqlite3* Handle() const { return FHandle; }
+  int32_t OpenFlags() const { return FOpenFlags; }
+  void SetOpenFlags(int32_t v);  // raises while open
+
+  void SetConnected(bool value) override;
+  // Close, delete the database file (a failure is ignored), Open.
+  void OpenNew();
+  bool IsMemoryDatabase() const;
+  // Runs a script of one or more statements; see the library notes.
+  void Execute(const UnicodeString& SQL);
+  void CheckConnected() const;
+  void CheckDisconnected() const;
+  void AddStatement(TSQLite3Stmt* Stmt);
+  void RemoveStatement(TSQLite3Stmt* Stmt);
+  int StatementCount() const { return static_cast<int>(FStatements.size()); }
+  TSQLite3Stmt* Statements(int index) const { return FStatements.at(static_cast<size_t>(index)); }
+  void SetWaitCursor(bool Busy);
+
+  // Commands, results and transactions.
+  TSQLite3Stmt* Prepare(const UnicodeString& SQL);
+  int32_t IntResult(const UnicodeString& ASQL);
+  Variant VarResult(const UnicodeString& ASQL);
+  int32_t Changes();
+  int32_t TotalChanges();
+  int64_t LastInsertRowID();
+  bool InTransaction() const;
+  void StartTransaction(TSQLDataBaseTransactionBehaviour ATransactionType = tbDeferred);
+  void Commit();
+  void Rollback();
+
+  // Schema members (SchemaName, SchemaDefs) and metadata queries: see the
+  // schema section of this library.
+  // Import shortcuts (CreateTableFrom, ImportDataSet, ImportData): see the
+  // importer.
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DoConnect() override;
+  void DoDisconnect() override;
+  bool GetConnected() override { return FHandle != nullptr; }
+
+ private:
+  void OpenHandle();
+  void ReleaseHandle();
+  void RegisterCollations();
+  void CreateFunctions();
+  void ApplyProgressHandler();
+  void ApplyAuthorizer();
+  static int ProgressCallback(void* user);
+  static int AuthorizerCallback(void* user, int code, const char* a, const char* b, const char* c,
+                                const char* d);
+
+  bool FReadOnly = false;
+  int32_t FOpenFlags = 0;
+  UnicodeString FDatabaseName;
+  UnicodeString FPassword;
+  sqlite3* FHandle = nullptr;
+  std::vector<TSQLite3Stmt*> FStatements;
+  bool FCreateIfNotExists = true;
+  TCursor FOldCursor = crDefault;
+  bool FUseWaitCursor = true;
+  int32_t FProgressOpCodes = DefaultProgressOpCodes;
+  bool FHandleProgress = false;
+  bool FUseAuthorizer = false;
+};
+
+// The design-time search for a connection among the owner's components;
+// nothing outside a form designer.
+TSQLite3Database* FindDefaultDatabase(TComponent* AComponent);
+
+// ---------------------------------------------------------------------------
+// TSQLite3Stmt
+// ---------------------------------------------------------------------------
+
+class TSQLite3Stmt : public TObject {
+ public:
+  explicit TSQLite3Stmt(TSQLite3Database* ADatabase = nullptr);
+  ~TSQLite3Stmt() override;
+  TSQLite3Stmt(const TSQLite3Stmt&) = delete;
+  TSQLite3Stmt& operator=(const TSQLite3Stmt&) = delete;
+
+  int32_t LastResult() const { return FLastResult; }
+  bool Prepared() const { return FHandle != nullptr; }
+  void SetPrepared(bool value);
+  TSQLite3Database* Database() const { return FDatabase; }
+  void SetDatabase(TSQLite3Database* value);
+  const UnicodeString& Sql() const { return FSql; }
+  void SetSql(const UnicodeString& value);
+  sqlite3_stmt* Handle() const { return FHandle; }
+
+  void Prepare() { SetPrepared(true); }
+  void Prepare(const UnicodeString& Sql) {
+    SetSql(Sql);
+    SetPrepared(true);
+  }
+  void Unprepare() { SetPrepared(false); }
+  int32_t Step();
+  int32_t Reset();
+  int32_t StepAndReset();
+  void Clear_Bindings();
+  void BindParams(const TParams& Params);
+
+  // Binding, parameters numbered from 1.
+  void Bind_Null(int Index);
+  void Bind_Int(int Index, int32_t Value);
+  void Bind_Int64(int Index, int64_t Value);
+  void Bind_Double(int Index, double Value);
+  void Bind_Str(int Index, std::u16string_view Value);
+  void Bind_Utf8(int Index, std::string_view Value);
+  void Bind_Text(int Index, const char16_t* Value, int ValueLen, TSQLDestroyPtr DestroyPtr);
+  void Bind_Blob(int Index, const void* Data, int Size, TSQLDestroyPtr DestroyPtr);
+  void Bind_ZeroBlob(int Index, int BlobSize);
+  void Bind_Date(int Index, TDateTime Value);
+  void Bind_Time(int Index, TDateTime Value);
+  void Bind_DateTime(int Index, TDateTime Value);
+  void Bind_SQLTimeStamp(int Index, const TSQLTimeStamp& Value);
+  void Bind_Variant(int Index, const Variant& Value);
+  int Bind_ParamCount() const;
+  int Bind_ParamIndex(const UnicodeString& ParamName) const;
+  UnicodeString Bind_ParamName(int Index) const;
+
+  // Columns, numbered from 0.
+  int Column_Count() const;
+  int Column_Type(int Index) const;
+  bool Column_IsNull(int Index) const { return Column_Type(Index) == 5; }
+  int32_t Column_Int(int Index) const;
+  int64_t Column_Int64(int Index) const;
+  double Column_Double(int Index) const;
+  UnicodeString Column_Str(int Index) const;
+  RawUTF8 Column_Utf8(int Index) const;
+  const unsigned char* Column_Text(int Index) const;
+  const void* Column_Text16(int Index) const;
+  const void* Column_Blob(int Index) const;
+  int Column_Bytes(int Index) const;
+  int Column_Bytes16(int Index) const;
+  UnicodeString Column_Name(int Index) const;
+  UnicodeString Column_DeclType(int Index) const;
+  UnicodeString Column_DatabaseName(int Index) const;
+  UnicodeString Column_TableName(int Index) const;
+  UnicodeString Column_OriginName(int Index) const;
+  TDateTime Column_Date(int Index) const;
+  TDateTime Column_Time(int Index) const;
+  TDateTime Column_DateTime(int Index) const;
+  TSQLTimeStamp Column_SQLTimeStamp(int Index) const;
+  int Column_IndexByName(const UnicodeString& ColumnName) const;
+
+ private:
+  void CheckPrepared() const;
+  sqlite3* DbHandle() const;
+  void BindDateTimeAs(int Index, TDateTime Value, UnicodeString (*Format)(TDateTime));
+  TDateTime ColumnDateTimeAs(int Index, bool (*Parse)(const UnicodeString&, TDateTime&)) const;
+
+  sqlite3_stmt* FHandle = nullptr;
+  TSQLite3Database* FDatabase = nullptr;
+  const char* FNextSQL = nullptr;
+  UnicodeString FSql;
+  int32_t FLastResult = 0;
+};

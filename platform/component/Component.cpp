@@ -1,0 +1,93 @@
+#include "component/Component.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* AOwner) {
+  if (AOwner != nullptr) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  NotifyRemoval();
+  // Free the owned components, last first; each leaves this list itself.
+  while (!FComponents.empty()) {
+    TComponent* c = FComponents.back();
+    delete c;
+  }
+  if (FOwner != nullptr) FOwner->RemoveComponent(this);
+}
+
+void TComponent::NotifyRemoval() {
+  if (FRemovalNotified) return;
+  FRemovalNotified = true;
+  // Everybody that asked is told that this component goes away; each
+  // notified component drops its own link in its Notification.
+  while (!FFreeNotifies.empty()) {
+    TComponent* c = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    auto& back = c->FFreeNotifies;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    c->Notification(this, opRemove);
+  }
+}
+
+void TComponent::SetDesigning(bool value) {
+  if (value) FComponentState |= csDesigning;
+  else FComponentState &= ~static_cast<uint32_t>(csDesigning);
+  for (TComponent* c : FComponents) c->SetDesigning(value);
+}
+
+void TComponent::Loading() { FComponentState |= csLoading | csReading; }
+
+void TComponent::Loaded() { FComponentState &= ~static_cast<uint32_t>(csLoading | csReading); }
+
+void TComponent::Destroying() {
+  if (FComponentState & csDestroying) return;
+  FComponentState |= csDestroying;
+  for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (AComponent == nullptr || AComponent == this) return;
+  if (AComponent->FOwner == this && FOwner == nullptr) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+    FFreeNotifies.push_back(AComponent);
+  auto& other = AComponent->FFreeNotifies;
+  if (std::find(other.begin(), other.end(), this) == other.end()) other.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (AComponent == nullptr) return;
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                      FFreeNotifies.end());
+  auto& other = AComponent->FFreeNotifies;
+  other.erase(std::remove(other.begin(), other.end(), this), other.end());
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+  if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
+  FComponents.push_back(AComponent);
+  AComponent->FOwner = this;
+  if (FComponentState & csDesigning) AComponent->SetDesigning(true);
+  Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+  auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+  if (it == FComponents.end()) return;
+  // The owner and, through the base Notification, every other owned
+  // component learn of the removal before the component leaves the list.
+  Notification(AComponent, opRemove);
+  it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+  if (it != FComponents.end()) FComponents.erase(it);
+  AComponent->FOwner = nullptr;
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
+  // Pass it on to the owned components (a copy: handlers may change the list).
+  std::vector<TComponent*> owned = FComponents;
+  for (auto rit = owned.rbegin(); rit != owned.rend(); ++rit) {
+    if (*rit != AComponent) (*rit)->Notification(AComponent, Operation);
+  }
+}

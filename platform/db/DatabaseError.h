@@ -1,0 +1,9 @@
+// EDatabaseError raised on behalf of a component: its text follows the
+// component's name ("%s: %s"), or its owner's and its own name
+// ("%s.%s: %s"); a component without a name raises the bare text.
+#pragma once
+
+#include "component/Component.h"
+#include "core/Exceptions.h"
+
+[[noreturn]] void DatabaseError(const UnicodeString& message, const TComponent* component = nullptr);

@@ -1,0 +1,19 @@
+// The single-byte "ANSI" code page: the one that the library's byte/text
+// conversions (StrToBlob, BlobToStr, text files, 8-bit string fields) use.
+// A library setting; its default is windows-1250, the code page of the
+// systems the suite comes from.
+#pragma once
+
+#include "text/UnicodeText.h"
+
+// Selects the code page by its ICU converter name ("windows-1250",
+// "windows-1252", ...). Throws Exception when ICU does not know the name or
+// the code page is not single-byte.
+void SetAnsiCodePage(const std::string& name);
+std::string AnsiCodePage();
+
+// Encodes text into the code page; characters it cannot hold become '?',
+// the code page's default character.
+RawByteString AnsiEncode(std::u16string_view text);
+// Decodes bytes of the code page; every byte maps to one character.
+UnicodeString AnsiDecode(std::string_view bytes);
