@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/Connection.h"
+#include "db/FieldDefs.h"
 #include "db/Params.h"
 #include "qx_SQLite3Const.h"
 #include "qx_SQLite3Utils.h"
@@ -153,6 +154,37 @@ class TSQLite3Database : public TCustomConnection {
 };
 
 // ---------------------------------------------------------------------------
+// Column information: the description of one result column and how its
+// field definition is derived from it (declared type, storage class of the
+// first row, the alias hint name:type, NOT NULL and key lookups).
+// ---------------------------------------------------------------------------
+
+struct TSQLite3ColumnInfo {
+  UnicodeString Name;      // result name; after the hint, the field name
+  int32_t SQLiteType = 5;  // storage class of the first row's value (5: null or no row)
+  UnicodeString DeclType;  // declared type, its substitute, or the hint's type
+  UnicodeString OriginName;
+  UnicodeString TableName;
+  UnicodeString SchemaName;
+  bool NotNull = false;
+  bool IsKey = false;
+  bool AutoInc = false;
+  int32_t Offset = 0;  // unused
+};
+using TSQLite3ColumnsInfo = std::vector<TSQLite3ColumnInfo>;
+
+// Fills every entry from a prepared statement stepped once, including the
+// three constraint flags.
+void GetColumnsInfo(TSQLite3Stmt& Stmt, TSQLite3ColumnsInfo& ColumnsInfo);
+// Sets NotNull, IsKey and AutoInc with lookups on the statement's
+// connection; engine errors of the lookups pass on.
+void GetColumnConstraints(TSQLite3ColumnInfo& ColumnInfo, TSQLite3Stmt& Stmt);
+// Sets the definition's attributes, name, data type, size and precision;
+// ColumnInfo takes the hint's name and type. A hint name that another
+// definition carries raises the list's duplicate-name error.
+void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, bool BcdMapping);
+
+// ---------------------------------------------------------------------------
 // TCustomSQLite3DataSet: the base of the datasets that belong to one
 // connection. It registers with the connection as a client dataset, so the
 // connection closes it when it disconnects, and it lets go of a connection
@@ -168,14 +200,23 @@ class TCustomSQLite3DataSet : public TDataSet {
 
   TSQLite3Database* Database() const { return FDatabase; }
   virtual void SetDatabase(TSQLite3Database* Value);
+  // Map NUMERIC and DECIMAL columns to ftFMTBcd instead of ftFloat.
+  bool BcdMapping() const { return FBcdMapping; }
+  void SetBcdMapping(bool Value) { FBcdMapping = Value; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Hands the exception in flight to the application's handler, if any.
+  void InternalHandleException() override;
+
+  // One description per result column of the open statement.
+  TSQLite3ColumnsInfo FColumnsInfo;
 
  private:
   void DetachFromDatabase();
 
   TSQLite3Database* FDatabase = nullptr;
+  bool FBcdMapping = false;
 };
 
 // The design-time search for a connection among the owner's components;

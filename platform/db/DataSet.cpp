@@ -81,9 +81,13 @@ void TDataSet::OpenCursor() {
   FState = dsOpening;
   InternalOpen();
   AllocBuffers();
+  FetchFirstRecord();
+}
+
+void TDataSet::FetchFirstRecord() {
   ClearBuffers();
+  GetNextRecord();
   FBOF = true;
-  if (!GetNextRecord()) FEOF = true;
 }
 
 void TDataSet::CloseCursor() {

@@ -213,6 +213,9 @@ class TDataSet : public TComponent {
   // one; false at the end (EOF is then set).
   bool GetNextRecord();
   bool GetPriorRecord();
+  // Forgets the buffered records and fetches the first one again (BOF set,
+  // EOF set when there is none).
+  void FetchFirstRecord();
   TRecordBuffer ActiveBuffer() const { return FBuffers[0]; }
   // Raises "Operation not allowed on a unidirectional dataset".
   void CheckBiDirectional();
