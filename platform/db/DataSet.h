@@ -70,7 +70,8 @@ class TDataSet : public TComponent {
 
   // --- state -------------------------------------------------------------
   TDataSetState State() const { return FState; }
-  bool Active() const { return FState != dsInactive; }
+  // Not while opening: the fields are made then.
+  bool Active() const { return FState != dsInactive && FState != dsOpening; }
   void SetActive(bool value);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }

@@ -226,7 +226,8 @@ class TFloatField : public TNumericField {
   explicit TFloatField(TComponent* AOwner = nullptr, TFieldType dataType = ftFloat);
   int DataSize() const override { return DataType() == ftSingle ? 4 : 8; }
   int Precision() const override { return FPrecision; }
-  void SetPrecision(int value) override { FPrecision = value; }
+  // Between 2 and 15 digits; anything else means 15.
+  void SetPrecision(int value) override { FPrecision = value < 2 || value > 15 ? 15 : value; }
   UnicodeString AsString() const override;
   int32_t AsInteger() const override { return static_cast<int32_t>(AsLargeInt()); }
   int64_t AsLargeInt() const override;
