@@ -124,6 +124,8 @@ int TField::Index() const { return FDataSet != nullptr ? FDataSet->Fields().Inde
 
 bool TField::GetData(void* buffer, bool nativeFormat) const {
   if (FDataSet == nullptr) DatabaseErrorFmt(u"Field '%s' has no dataset", {FFieldName});
+  // Without a record (closed, or empty and not inserting) every value is null.
+  if (FDataSet->State() == dsInactive || FDataSet->IsEmpty()) return false;
   return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
 }
 
