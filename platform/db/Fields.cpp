@@ -558,9 +558,25 @@ std::vector<uint8_t> TBlobField::AsBytes() const {
   return bytes;
 }
 
+namespace {
+
+// Hands the whole content to decode: straight from the block of a
+// memory-backed stream, else through a copy.
+template <typename Decode>
+UnicodeString DecodeContent(TStream& stream, Decode decode) {
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream))
+    return decode(static_cast<const char*>(memory->Memory()), static_cast<size_t>(memory->Size()));
+  std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+  stream.SetPosition(0);
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return decode(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
 UnicodeString TBlobField::AsString() const {
-  const std::vector<uint8_t> bytes = AsBytes();
-  return AnsiDecode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  std::unique_ptr<TStream> stream = ReadStream();
+  return DecodeContent(*stream, [](const char* p, size_t n) { return AnsiDecode(std::string_view(p, n)); });
 }
 
 Variant TBlobField::AsVariant() const { return IsNull() ? Variant::Null() : Variant::FromBytes(AsBytes()); }
@@ -603,10 +619,12 @@ void TBlobField::LoadFromStream(TStream& stream) {
 Variant TMemoField::AsVariant() const { return IsNull() ? Variant::Null() : Variant(AsString()); }
 
 UnicodeString TWideMemoField::AsString() const {
-  const std::vector<uint8_t> bytes = AsBytes();
-  UnicodeString text(bytes.size() / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
-  return text;
+  std::unique_ptr<TStream> stream = ReadStream();
+  return DecodeContent(*stream, [](const char* p, size_t n) {
+    UnicodeString text(n / 2, u'\0');
+    if (!text.empty()) std::memcpy(text.data(), p, text.size() * 2);
+    return text;
+  });
 }
 
 void TWideMemoField::SetAsString(const UnicodeString& value) { WriteBytes(value.data(), value.size() * 2); }

@@ -95,6 +95,12 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   return count;
 }
 
+void TMemoryStream::Take(std::string bytes) {
+  FData = std::move(bytes);
+  SetPointer(FData.data(), static_cast<int64_t>(FData.size()));
+  SetPosition(0);
+}
+
 void TMemoryStream::Clear() {
   FData.clear();
   SetPointer(nullptr, 0);
@@ -124,13 +130,9 @@ TStringStream::TStringStream(std::string bytes, TTextEncoding encoding) : FEncod
   Take(std::move(bytes));
 }
 
-void TStringStream::Take(std::string bytes) {
-  FData.assign(bytes.begin(), bytes.end());
-  SetPointer(FData.data(), static_cast<int64_t>(FData.size()));
-}
 
 UnicodeString TStringStream::DataString() const {
-  const auto* p = reinterpret_cast<const char*>(FData.data());
+  const char* p = FData.data();
   switch (FEncoding) {
     case TTextEncoding::Ansi: return AnsiDecode(std::string_view(p, FData.size()));
     case TTextEncoding::Utf8: return Utf8ToString(std::string_view(p, FData.size()));

@@ -65,11 +65,13 @@ class TCustomMemoryStream : public TStream {
 class TMemoryStream : public TCustomMemoryStream {
  public:
   int64_t Write(const void* buffer, int64_t count) override;
-  const std::vector<uint8_t>& Bytes() const { return FData; }
+  const std::string& Bytes() const { return FData; }
   void Clear();
 
  protected:
-  std::vector<uint8_t> FData;
+  // Takes over bytes as the whole content, positioned at the start.
+  void Take(std::string bytes);
+  std::string FData;
 };
 
 // The encodings a text stream knows: the single-byte ANSI code page, UTF-8
@@ -87,7 +89,6 @@ class TStringStream : public TMemoryStream {
   UnicodeString DataString() const;
 
  private:
-  void Take(std::string bytes);
   TTextEncoding FEncoding;
 };
 
