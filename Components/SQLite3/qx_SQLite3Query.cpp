@@ -154,6 +154,13 @@ TGetResult TSQLite3Query::GetRecord(TRecordBuffer, TGetMode GetMode, bool) {
 
 int TSQLite3Query::ColumnOf(const TField* Field) const { return Field->FieldNo() - 1; }
 
+std::u16string_view TSQLite3Query::ColumnText(int Index) const {
+  const auto* text = static_cast<const char16_t*>(FStatement->Column_Text16(Index));
+  if (text == nullptr) return {};
+  std::u16string_view view(text, static_cast<size_t>(FStatement->Column_Bytes16(Index)) / 2);
+  return view.substr(0, view.find(u'\0'));
+}
+
 bool TSQLite3Query::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
   const int index = ColumnOf(Field);
   if (index < 0) return false;
@@ -163,7 +170,7 @@ bool TSQLite3Query::GetFieldData(TField* Field, void* Buffer, bool NativeFormat)
 
   switch (Field->DataType()) {
     case ftString: {
-      const RawByteString text = AnsiEncode(stmt.Column_Str(index));
+      const RawByteString text = AnsiEncode(ColumnText(index));
       const size_t n = std::min(text.size(), static_cast<size_t>(std::max(Field->Size(), 0)));
       std::memcpy(Buffer, text.data(), n);
       static_cast<char*>(Buffer)[n] = '\0';

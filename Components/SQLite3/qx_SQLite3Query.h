@@ -143,6 +143,9 @@ class TSQLite3Query : public TCustomSQLite3DataSet {
   void SetParamsFromMaster();
   void RefreshFromMaster();
   int ColumnOf(const TField* Field) const;
+  // The current row's text of a column as the engine holds it in UTF-16,
+  // up to its first zero character (what Column_Str answers, uncopied).
+  std::u16string_view ColumnText(int Index) const;
 
   int32_t FRecordCount = 0;
   std::unique_ptr<TStrings> FSQL;

@@ -5,6 +5,7 @@
 
 #include "qx_SQLite3Functions.h"
 #include "qx_SQLite3Query.h"
+#include "text/CodePage.h"
 
 TSQLite3QueryBlobStream::TSQLite3QueryBlobStream(void* Data, int32_t Size, bool FreeData)
     : FData(FreeData ? Data : nullptr) {
@@ -30,7 +31,7 @@ std::unique_ptr<TStream> TSQLite3Query::CreateBlobStream(TField* Field, TBlobStr
   switch (Field->DataType()) {
     case ftMemo:
       if (type != 3) return empty();
-      return std::make_unique<TSQLite3QueryMemoStream>(stmt.Column_Str(index), TTextEncoding::Ansi);
+      return std::make_unique<TSQLite3QueryMemoStream>(AnsiEncode(ColumnText(index)), TTextEncoding::Ansi);
     case ftWideMemo: {
       if (type != 3) return empty();
       void* text = const_cast<void*>(stmt.Column_Text16(index));
