@@ -112,24 +112,23 @@ void TDataSet::ClearBuffers() {
   FBOF = FEOF = false;
 }
 
-bool TDataSet::GetNextRecord() {
-  if (GetRecord(FBuffers[1], gmNext, true) != grOK) {
-    FEOF = true;
-    return false;
-  }
+bool TDataSet::FetchRecord(TGetMode mode) {
+  if (GetRecord(FBuffers[1], mode, true) != grOK) return false;
   std::swap(FBuffers[0], FBuffers[1]);
   FActiveRecordCount = 1;
   return true;
 }
 
+bool TDataSet::GetNextRecord() {
+  if (FetchRecord(gmNext)) return true;
+  FEOF = true;
+  return false;
+}
+
 bool TDataSet::GetPriorRecord() {
-  if (GetRecord(FBuffers[1], gmPrior, true) != grOK) {
-    FBOF = true;
-    return false;
-  }
-  std::swap(FBuffers[0], FBuffers[1]);
-  FActiveRecordCount = 1;
-  return true;
+  if (FetchRecord(gmPrior)) return true;
+  FBOF = true;
+  return false;
 }
 
 // --- checks ----------------------------------------------------------------

@@ -229,6 +229,9 @@ class TDataSet : public TComponent {
   friend class TField;
   void OpenCursor();
   void CloseCursor();
+  // Fetches into the spare buffer and, when a record came, makes it the
+  // active one.
+  bool FetchRecord(TGetMode mode);
   void AllocBuffers();
   void FreeBuffers();
   void Fire(const TDataSetNotifyEvent& event) {

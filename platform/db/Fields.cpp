@@ -11,6 +11,7 @@
 #include "stream/Stream.h"
 #include "text/CaseMap.h"
 #include "text/CodePage.h"
+#include "value/DateTimeText.h"
 
 namespace {
 
@@ -39,46 +40,6 @@ bool TextToFloat(const UnicodeString& text, double& value) {
   char* end = nullptr;
   value = std::strtod(a.c_str(), &end);
   return end != nullptr && *end == '\0';
-}
-
-UnicodeString Digits(int value, int width) {
-  UnicodeString text = IntToStr(value);
-  while (static_cast<int>(text.size()) < width) text.insert(text.begin(), u'0');
-  return text;
-}
-
-UnicodeString DateText(TDateTime value) {
-  int y, m, d;
-  DecodeDate(value, y, m, d);
-  return Digits(y, 4) + u"-" + Digits(m, 2) + u"-" + Digits(d, 2);
-}
-
-UnicodeString TimeText(TDateTime value) {
-  int h, n, s, ms;
-  DecodeTime(value, h, n, s, ms);
-  return Digits(h, 2) + u":" + Digits(n, 2) + u":" + Digits(s, 2) + u"." + Digits(ms, 3);
-}
-
-// Reads "yyyy-mm-dd", "hh:mm[:ss[.zzz]]" or both separated by a blank.
-bool TextToDateTime(const UnicodeString& text, TDateTime& value) {
-  const std::string a = StringToUtf8(Trim(text));
-  int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0, used = 0;
-  TDateTime date = 0, time = 0;
-  const char* p = a.c_str();
-  if (std::sscanf(p, "%d-%d-%d%n", &y, &m, &d, &used) == 3) {
-    if (!TryEncodeDate(y, m, d, date)) return false;
-    p += used;
-    while (*p == ' ') ++p;
-    if (*p == '\0') {
-      value = date;
-      return true;
-    }
-  }
-  used = 0;
-  const int fields = std::sscanf(p, "%d:%d%n:%d%n.%d%n", &h, &n, &used, &s, &used, &ms, &used);
-  if (fields < 2 || p[used] != '\0' || !TryEncodeTime(h, n, s, ms, time)) return false;
-  value = date < 0 ? date - time : date + time;
-  return true;
 }
 
 }  // namespace
@@ -136,6 +97,12 @@ void TField::SetData(const void* buffer, bool nativeFormat) {
   if (state != dsEdit && state != dsInsert && state != dsSetKey) DatabaseError(SNotEditing, FDataSet);
   FDataSet->SetFieldData(this, buffer, nativeFormat);
   FDataSet->DataEvent(TDataEvent::deFieldChange, reinterpret_cast<intptr_t>(this));
+}
+
+bool TField::ClearIfBlank(const UnicodeString& text) {
+  if (!Trim(text).empty()) return false;
+  Clear();
+  return true;
 }
 
 void TField::AccessError(const char16_t* typeName) const {
@@ -231,7 +198,7 @@ TDateTime TStringField::AsDateTime() const {
   const UnicodeString text = AsString();
   if (Trim(text).empty()) return 0;
   TDateTime v = 0;
-  if (!TextToDateTime(text, v)) ConvertError(SInvalidDateTimeValue, text);
+  if (!TryIsoTextToDateTime(text, v)) ConvertError(SInvalidDateTimeValue, text);
   return v;
 }
 
@@ -246,7 +213,7 @@ void TStringField::SetAsString(const UnicodeString& value) {
 
 void TStringField::SetAsFloat(double value) { SetAsString(FloatToText(value)); }
 
-void TStringField::SetAsDateTime(TDateTime value) { SetAsString(DateText(value) + u" " + TimeText(value)); }
+void TStringField::SetAsDateTime(TDateTime value) { SetAsString(DateTimeToIsoText(value)); }
 
 // --- TWideStringField ----------------------------------------------------------
 
@@ -319,10 +286,7 @@ Variant TIntegerField::AsVariant() const {
 }
 
 void TIntegerField::SetAsString(const UnicodeString& value) {
-  if (Trim(value).empty()) {
-    Clear();
-    return;
-  }
+  if (ClearIfBlank(value)) return;
   int64_t v = 0;
   if (!TryStrToInt64(value, v)) ConvertError(SInvalidIntegerValue, value);
   SetAsLargeInt(v);
@@ -372,10 +336,7 @@ Variant TFloatField::AsVariant() const {
 }
 
 void TFloatField::SetAsString(const UnicodeString& value) {
-  if (Trim(value).empty()) {
-    Clear();
-    return;
-  }
+  if (ClearIfBlank(value)) return;
   double v = 0;
   if (!TextToFloat(value, v)) ConvertError(SInvalidFloatValue, value);
   SetAsFloat(v);
@@ -460,10 +421,7 @@ Variant TFMTBCDField::AsVariant() const {
 }
 
 void TFMTBCDField::SetAsString(const UnicodeString& value) {
-  if (Trim(value).empty()) {
-    Clear();
-    return;
-  }
+  if (ClearIfBlank(value)) return;
   const TBcd v = StrToBcd(value, FPrecision, Size());
   SetData(&v);
 }
@@ -487,21 +445,18 @@ UnicodeString TDateTimeField::AsString() const {
   if (IsNull()) return UnicodeString();
   const TDateTime v = AsDateTime();
   switch (DataType()) {
-    case ftDate: return DateText(v);
-    case ftTime: return TimeText(v);
-    default: return DateText(v) + u" " + TimeText(v);
+    case ftDate: return DateToIsoText(v);
+    case ftTime: return TimeToIsoText(v);
+    default: return DateTimeToIsoText(v);
   }
 }
 
 Variant TDateTimeField::AsVariant() const { return IsNull() ? Variant::Null() : Variant::FromDate(AsDateTime()); }
 
 void TDateTimeField::SetAsString(const UnicodeString& value) {
-  if (Trim(value).empty()) {
-    Clear();
-    return;
-  }
+  if (ClearIfBlank(value)) return;
   TDateTime v = 0;
-  if (!TextToDateTime(value, v)) ConvertError(SInvalidDateTimeValue, value);
+  if (!TryIsoTextToDateTime(value, v)) ConvertError(SInvalidDateTimeValue, value);
   SetAsDateTime(v);
 }
 
@@ -518,19 +473,15 @@ TDateTime TSQLTimeStampField::AsDateTime() const {
 
 UnicodeString TSQLTimeStampField::AsString() const {
   if (IsNull()) return UnicodeString();
-  const TDateTime v = AsDateTime();
-  return DateText(v) + u" " + TimeText(v);
+  return DateTimeToIsoText(AsDateTime());
 }
 
 Variant TSQLTimeStampField::AsVariant() const { return IsNull() ? Variant::Null() : Variant::FromDate(AsDateTime()); }
 
 void TSQLTimeStampField::SetAsString(const UnicodeString& value) {
-  if (Trim(value).empty()) {
-    Clear();
-    return;
-  }
+  if (ClearIfBlank(value)) return;
   TDateTime v = 0;
-  if (!TextToDateTime(value, v)) ConvertError(SInvalidDateTimeValue, value);
+  if (!TryIsoTextToDateTime(value, v)) ConvertError(SInvalidDateTimeValue, value);
   SetAsDateTime(v);
 }
 

@@ -106,6 +106,9 @@ class TField : public TComponent {
  protected:
   [[noreturn]] void AccessError(const char16_t* typeName) const;
   [[noreturn]] void ConvertError(const char16_t* pattern, const UnicodeString& text) const;
+  // A blank text clears the value (true); anything else is left to the
+  // caller (false).
+  bool ClearIfBlank(const UnicodeString& text);
   void SetDataType(TFieldType value) { FDataType = value; }
 
  private:
