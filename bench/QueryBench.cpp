@@ -1,6 +1,6 @@
 // Query dataset benchmark.
 //
-//   build/bin/bench_query [ROWS] [RUNS]      (defaults: 1000000 rows, 3 runs)
+//   build/bin/bench_query [ROWS] [RUNS]      (defaults: 1000000 rows, 5 runs)
 //
 // 1. Walking: a table of ROWS rows (an integer, a text, a double and a 1 KB
 //    blob) in an unencrypted file is walked with TSQLite3Query: Next over
@@ -9,6 +9,8 @@
 //    calls, the text as UTF-16, the blob copied out) and with Qt's QSqlQuery
 //    on the QSQLITE driver (forward-only). Prints the median of RUNS runs of
 //    each and the ratios query/raw (target <= 1.3) and query/Qt (target < 1).
+// Times are the CPU time of the running thread, so that other work on the
+// machine does not blur the ratios.
 // 2. Opening a query over a 20-column table: the same select with plain
 //    table columns (one pragma lookup per column, a second one for the key)
 //    and with expression columns (no lookups), and a raw prepare + step.
@@ -16,7 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,12 +38,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: other processes on the machine do not count in it.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
+  const double start = ThreadSeconds();
   work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 double Median(std::vector<double> v) {
@@ -273,7 +280,7 @@ int main(int argc, char** argv) {
 #endif
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const std::string file = (std::filesystem::temp_directory_path() / "qx_bench_query.db3").string();
   std::printf("Filling %s ...\n", file.c_str());
   CreateWalkTable(file, rows);
