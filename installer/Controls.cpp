@@ -24,10 +24,11 @@ void TLeftTextCheckBox::paintEvent(QPaintEvent*) {
   if (hasFocus()) {
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(option);
-    focus.rect = fontMetrics()
-                     .boundingRect(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text())
-                     .adjusted(-1, 0, 1, 0)
-                     .intersected(whole);
+    focus.rect =
+        fontMetrics()
+            .boundingRect(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text())
+            .adjusted(-1, 0, 1, 0)
+            .intersected(whole);
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
   }
 }

@@ -70,7 +70,8 @@ const QtText kQtTexts[] = {
 
 }  // namespace
 
-QString TDialogTextTranslator::translate(const char* context, const char* sourceText, const char*, int) const {
+QString TDialogTextTranslator::translate(const char* context, const char* sourceText, const char*,
+                                         int) const {
   if (context == nullptr || sourceText == nullptr) return QString();
   for (const QtText& t : kQtTexts) {
     if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, sourceText) == 0) {

@@ -19,14 +19,13 @@ struct TResStringRec {
 using PResStringRec = TResStringRec*;
 
 // Captions of the standard buttons and commands.
-extern TResStringRec SOpenButton, SOKButton, SCancelButton, SYesButton, SNoButton, SHelpButton,
-    SCloseButton, SIgnoreButton, SRetryButton, SAbortButton, SAllButton;
+extern TResStringRec SOpenButton, SOKButton, SCancelButton, SYesButton, SNoButton, SHelpButton, SCloseButton,
+    SIgnoreButton, SRetryButton, SAbortButton, SAllButton;
 // Titles of the message dialogs by kind.
 extern TResStringRec SMsgDlgWarning, SMsgDlgError, SMsgDlgInformation, SMsgDlgConfirm;
 // Button captions and help texts of the message dialogs.
 extern TResStringRec SMsgDlgYes, SMsgDlgNo, SMsgDlgOK, SMsgDlgCancel, SMsgDlgHelp, SMsgDlgHelpNone,
-    SMsgDlgHelpHelp, SMsgDlgAbort, SMsgDlgRetry, SMsgDlgIgnore, SMsgDlgAll, SMsgDlgNoToAll,
-    SMsgDlgYesToAll;
+    SMsgDlgHelpHelp, SMsgDlgAbort, SMsgDlgRetry, SMsgDlgIgnore, SMsgDlgAll, SMsgDlgNoToAll, SMsgDlgYesToAll;
 
 // The record's current text.
 UnicodeString LoadResString(PResStringRec record);

@@ -81,7 +81,8 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const UnicodeString& Msg, TMsgD
   auto dialog = std::make_unique<QMessageBox>();
   dialog->setIcon(IconOf(DlgType));
   const PResStringRec title = TitleOf(DlgType);
-  dialog->setWindowTitle(title != nullptr ? ToQString(LoadResString(title)) : QApplication::applicationName());
+  dialog->setWindowTitle(title != nullptr ? ToQString(LoadResString(title))
+                                          : QApplication::applicationName());
   dialog->setText(ToQString(Msg));
   dialog->setTextFormat(Qt::PlainText);
 

@@ -55,8 +55,9 @@ TMainTavoUpdateForm::~TMainTavoUpdateForm() {
 }
 
 void TMainTavoUpdateForm::CreateControls() {
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setFont(InstallerFont());
   setFixedSize(kClientWidth, kClientHeight);
 
@@ -96,7 +97,8 @@ void TMainTavoUpdateForm::CreateControls() {
   btnNalozi->setObjectName("btnNalozi");
   btnNalozi->setGeometry(14, 201, 75, 25);
   btnNalozi->hide();
-  connect(btnNamesti, &QPushButton::clicked, this, [this] { Guarded([this] { btnNamestiClick(btnNamesti); }); });
+  connect(btnNamesti, &QPushButton::clicked, this,
+          [this] { Guarded([this] { btnNamestiClick(btnNamesti); }); });
   connect(btnNalozi, &QPushButton::clicked, this, [this] { Guarded([this] { btnNaloziClick(btnNalozi); }); });
 
   ProgressBar1 = new QProgressBar(this);

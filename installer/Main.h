@@ -49,7 +49,7 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   TButton* btnNamesti;  // Tag: the auto-install flag
   TButton* btnNalozi;   // never visible; Tag: the auto-prepare flag
   QProgressBar* ProgressBar1;
-  QLabel* Panel1;       // the status line
+  QLabel* Panel1;  // the status line
 
  protected:
   // The two runs, started by the buttons or by WMAutoRun (Sender null).
@@ -66,7 +66,7 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
-  std::vector<UnicodeString> FileList;   // source files of the preparation run
+  std::vector<UnicodeString> FileList;    // source files of the preparation run
   std::unique_ptr<TVersionInfo> VerInfo;  // the program's own version
   std::vector<uint8_t> MemoryStream;      // one source file during preparation
 

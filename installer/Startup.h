@@ -36,7 +36,7 @@ UnicodeString RelocatedPackageFile();
 
 // How the start-up ends.
 enum class TStartupEnd {
-  ShowMainWindow,         // the message loop runs with the main window
+  ShowMainWindow,          // the message loop runs with the main window
   HandedOverByRelocation,  // a copy in the per-user folder was started
   HandedOverByElevation,   // an elevated copy was started
 };

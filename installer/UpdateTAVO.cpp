@@ -21,15 +21,16 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     TMainTavoUpdateForm form;
-    TStartupEnd end = TStartupEnd::ShowMainWindow;
+    bool showWindow = false;
     try {
-      end = RunStartupSequence();
+      showWindow = RunStartupSequence() == TStartupEnd::ShowMainWindow;
     } catch (...) {
+      // A failed relocation ends the process once the error is shown; no
+      // copy has been started.
       ShowException(std::current_exception());
       exitCode = 1;
-      end = TStartupEnd::HandedOverByRelocation;  // nothing more to show
     }
-    if (exitCode == 0 && end == TStartupEnd::ShowMainWindow) {
+    if (showWindow) {
       form.show();
       exitCode = QApplication::exec();
     }

@@ -1,10 +1,10 @@
 #include "shell/CommandLine.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 

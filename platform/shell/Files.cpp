@@ -1,11 +1,11 @@
 #include "shell/Files.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "shell/Paths.h"
 

@@ -1,13 +1,13 @@
 #include "shell/Launcher.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <string>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace {
 

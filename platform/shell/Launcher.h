@@ -9,10 +9,10 @@
 #include "text/UnicodeText.h"
 
 struct TLaunchRequest {
-  UnicodeString FileName;                 // program file; a bare name is looked up on PATH
-  std::vector<UnicodeString> Arguments;   // without the program name
-  UnicodeString Directory;                // working folder; "" keeps the caller's
-  bool Elevated = false;                  // run as the administrator (root)
+  UnicodeString FileName;                // program file; a bare name is looked up on PATH
+  std::vector<UnicodeString> Arguments;  // without the program name
+  UnicodeString Directory;               // working folder; "" keeps the caller's
+  bool Elevated = false;                 // run as the administrator (root)
 };
 
 // Starts the program. An ordinary start answers true once the program is

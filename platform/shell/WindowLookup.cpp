@@ -1,12 +1,12 @@
 #include "shell/WindowLookup.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -40,8 +40,8 @@ class Display {
 
   // The bytes of a window property of 8-bit format; "" when it is missing.
   std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        conn_, xcb_get_property(conn_, 0, window, property, type, 0, 4096), nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 4096), nullptr);
     std::string value;
     if (reply != nullptr && reply->format == 8) {
       value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
@@ -69,8 +69,7 @@ bool WindowClass(const Display& display, xcb_window_t window, std::string& class
 }
 
 bool SameClass(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
            return lower(x) == lower(y);
          });
@@ -79,7 +78,8 @@ bool SameClass(std::string_view a, std::string_view b) {
 // Looks at the children of parent from the top of the stack down. A child
 // with a WM_CLASS is a client window; one without may be a window manager's
 // frame, looked through up to depth levels.
-xcb_window_t FindClient(const Display& display, xcb_window_t parent, const std::string& className, int depth) {
+xcb_window_t FindClient(const Display& display, xcb_window_t parent, const std::string& className,
+                        int depth) {
   xcb_query_tree_reply_t* tree =
       xcb_query_tree_reply(display.get(), xcb_query_tree(display.get(), parent), nullptr);
   if (tree == nullptr) return XCB_WINDOW_NONE;

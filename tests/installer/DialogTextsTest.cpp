@@ -24,17 +24,18 @@ TEST_F(DialogTextsTest, MessageDialogsHaveSlovenianTitlesAndButtons) {
     const char* title;
     QMessageBox::Icon icon;
   };
-  for (const Kind& k : {Kind{mtWarning, "Opozorilo", QMessageBox::Warning}, Kind{mtError, "Napaka", QMessageBox::Critical},
-                        Kind{mtInformation, "Sporočilo", QMessageBox::Information},
-                        Kind{mtConfirmation, "Potrditev", QMessageBox::Question}}) {
+  for (const Kind& k :
+       {Kind{mtWarning, "Opozorilo", QMessageBox::Warning}, Kind{mtError, "Napaka", QMessageBox::Critical},
+        Kind{mtInformation, "Sporočilo", QMessageBox::Information},
+        Kind{mtConfirmation, "Potrditev", QMessageBox::Question}}) {
     auto dialog = CreateMessageDialog(u"text", k.type, {mbOK});
     EXPECT_EQ(dialog->windowTitle(), k.title);
     EXPECT_EQ(dialog->icon(), k.icon);
   }
 
   auto dialog = CreateMessageDialog(u"text", mtCustom,
-                                    {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
-                                     mbYesToAll, mbHelp, mbClose});
+                                    {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
+                                     mbNoToAll, mbYesToAll, mbHelp, mbClose});
   EXPECT_EQ(Describe(*dialog).buttons,
             (std::vector<QString>{"&Da", "&Ne", "V redu", "Prekliči", "Prekini", "Ponovi", "Prezri", "&Vse",
                                   "N&e za v&se", "Da za v&se", "Pomoč", "Zapri"}));
@@ -46,8 +47,9 @@ TEST_F(DialogTextsTest, DefaultAndEscapeButtonsAnswerAsExpected) {
     TModalResult defaultResult;
     TModalResult escapeResult;
   };
-  for (const Case& c : {Case{{mbYes, mbNo}, mrYes, mrNo}, Case{{mbOK}, mrOk, mrOk},
-                        Case{{mbYes, mbNo, mbCancel}, mrYes, mrCancel}, Case{{mbRetry, mbAbort}, mrRetry, mrAbort}}) {
+  for (const Case& c :
+       {Case{{mbYes, mbNo}, mrYes, mrNo}, Case{{mbOK}, mrOk, mrOk},
+        Case{{mbYes, mbNo, mbCancel}, mrYes, mrCancel}, Case{{mbRetry, mbAbort}, mrRetry, mrAbort}}) {
     auto dialog = CreateMessageDialog(u"?", mtConfirmation, c.buttons);
     EXPECT_EQ(ModalResultOf(dialog->defaultButton()), c.defaultResult);
     EXPECT_EQ(ModalResultOf(dialog->escapeButton()), c.escapeResult);
@@ -67,14 +69,22 @@ TEST_F(DialogTextsTest, TheModalDialogAnswersTheButtonPressed) {
 
 TEST_F(DialogTextsTest, QtStandardButtonsReadTheSameTexts) {
   QMessageBox box(QMessageBox::Question, "t", "x",
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::NoToAll | QMessageBox::Ok |
-                      QMessageBox::Cancel | QMessageBox::Open | QMessageBox::Close | QMessageBox::Abort |
-                      QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Help);
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::NoToAll |
+                      QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Open | QMessageBox::Close |
+                      QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Help);
   const std::pair<QMessageBox::StandardButton, const char*> expected[] = {
-      {QMessageBox::Yes, "&Da"},       {QMessageBox::No, "&Ne"},         {QMessageBox::YesToAll, "Da za v&se"},
-      {QMessageBox::NoToAll, "N&e za v&se"}, {QMessageBox::Ok, "V redu"}, {QMessageBox::Cancel, "Prekliči"},
-      {QMessageBox::Open, "Odpri"},    {QMessageBox::Close, "Zapri"},     {QMessageBox::Abort, "Prekini"},
-      {QMessageBox::Retry, "Ponovi"},  {QMessageBox::Ignore, "Prezri"},   {QMessageBox::Help, "Pomoč"},
+      {QMessageBox::Yes, "&Da"},
+      {QMessageBox::No, "&Ne"},
+      {QMessageBox::YesToAll, "Da za v&se"},
+      {QMessageBox::NoToAll, "N&e za v&se"},
+      {QMessageBox::Ok, "V redu"},
+      {QMessageBox::Cancel, "Prekliči"},
+      {QMessageBox::Open, "Odpri"},
+      {QMessageBox::Close, "Zapri"},
+      {QMessageBox::Abort, "Prekini"},
+      {QMessageBox::Retry, "Ponovi"},
+      {QMessageBox::Ignore, "Prezri"},
+      {QMessageBox::Help, "Pomoč"},
   };
   for (const auto& [button, text] : expected) EXPECT_EQ(box.button(button)->text(), text);
 
@@ -100,14 +110,16 @@ TEST_F(DialogTextsTest, ChangeResourceStringRedirectsARecord) {
   EXPECT_EQ(LoadResString(&SMsgDlgYes), u"&Da") << "a failed change changes nothing";
 
   ASSERT_TRUE(ChangeResourceString(&SMsgDlgYes, u"&Seveda"));
-  EXPECT_EQ(Describe(*CreateMessageDialog(u"?", mtConfirmation, {mbYes})).buttons, std::vector<QString>{"&Seveda"});
+  EXPECT_EQ(Describe(*CreateMessageDialog(u"?", mtConfirmation, {mbYes})).buttons,
+            std::vector<QString>{"&Seveda"});
   LocalizeDialogTexts();
   EXPECT_EQ(LoadResString(&SMsgDlgYes), u"&Da");
 }
 
 TEST_F(DialogTextsTest, AnErrorIsShownWithTheErrorTitle) {
   RecordingDialogs dialogs;
-  ShowException(std::make_exception_ptr(EOSError(u"Datoteke a ni možno kopirati!\n\nNo such file or directory")));
+  ShowException(
+      std::make_exception_ptr(EOSError(u"Datoteke a ni možno kopirati!\n\nNo such file or directory")));
   ShowException(std::make_exception_ptr(EOSError(u"Mape ni možno kreirati!")));
   ShowException(std::make_exception_ptr(std::runtime_error("plain")));
   ASSERT_EQ(dialogs.shown.size(), 3u);

@@ -68,7 +68,9 @@ class FormTest : public ::testing::Test {
   }
 };
 
-int TextWidth(const QWidget* w, const QString& text) { return QFontMetrics(w->font()).horizontalAdvance(text); }
+int TextWidth(const QWidget* w, const QString& text) {
+  return QFontMetrics(w->font()).horizontalAdvance(text);
+}
 
 TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
   auto form = Show({});
@@ -88,18 +90,12 @@ TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
     QRect rect;
   };
   const Place places[] = {
-      {form->edtCiljnaMapa, {14, 42, 573, 21}},
-      {form->GroupBox1, {14, 76, 573, 113}},
-      {form->chkLumar, {22, 36, 137, 17}},
-      {form->chkPelin, {206, 36, 161, 17}},
-      {form->chkTromb, {410, 36, 137, 17}},
-      {form->chkNuvel, {22, 66, 137, 17}},
-      {form->chkZavik, {206, 66, 161, 17}},
-      {form->chkMoska, {410, 66, 137, 17}},
-      {form->btnNamesti, {264, 201, 75, 25}},
-      {form->btnNalozi, {14, 201, 75, 25}},
-      {form->ProgressBar1, {16, 233, 570, 8}},
-      {form->Panel1, {16, 241, 570, 21}},
+      {form->edtCiljnaMapa, {14, 42, 573, 21}}, {form->GroupBox1, {14, 76, 573, 113}},
+      {form->chkLumar, {22, 36, 137, 17}},      {form->chkPelin, {206, 36, 161, 17}},
+      {form->chkTromb, {410, 36, 137, 17}},     {form->chkNuvel, {22, 66, 137, 17}},
+      {form->chkZavik, {206, 66, 161, 17}},     {form->chkMoska, {410, 66, 137, 17}},
+      {form->btnNamesti, {264, 201, 75, 25}},   {form->btnNalozi, {14, 201, 75, 25}},
+      {form->ProgressBar1, {16, 233, 570, 8}},  {form->Panel1, {16, 241, 570, 21}},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.control->objectName().toStdString());
@@ -117,9 +113,10 @@ TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
   QStyle* style = form->style();
   EXPECT_EQ(form->GroupBox1->title(), "Programi");
   EXPECT_LE(TextWidth(form->GroupBox1, "Programi") + 16, form->GroupBox1->width());
-  const int box = style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-  for (const QCheckBox* c : {form->chkLumar, form->chkPelin, form->chkTromb, form->chkNuvel, form->chkZavik,
-                             form->chkMoska}) {
+  const int box =
+      style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  for (const QCheckBox* c :
+       {form->chkLumar, form->chkPelin, form->chkTromb, form->chkNuvel, form->chkZavik, form->chkMoska}) {
     EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
     EXPECT_LE(TextWidth(c, c->text()) + box, c->width()) << c->text().toStdString();
   }

@@ -19,12 +19,13 @@
 namespace installertest {
 
 // The one application object of a test process, set up as the program
-// sets up its own.
+// sets up its own; without a platform chosen, it draws offscreen.
 inline QApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "test_installer";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     LocalizeDialogTexts();
     auto* a = new QApplication(argc, argv);
     InitializeApplication();

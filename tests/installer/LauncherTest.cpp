@@ -29,7 +29,8 @@ void WriteScript(const fs::path& path, const std::string& body) {
 
 // Waits up to ten seconds for a file to appear.
 bool AwaitFile(const fs::path& path) {
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 200 && !fs::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return fs::exists(path);
 }
 

@@ -34,7 +34,8 @@ TEST_F(SpecialFoldersTest, LocalAppDataFollowsXdgDataHome) {
   EXPECT_EQ(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), U(temp_.path() / "data")) << "no trailing separator";
 
   ScopedEnv relative("XDG_DATA_HOME", "relative/data");
-  EXPECT_EQ(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), U(home() / ".local/share")) << "a relative one is ignored";
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), U(home() / ".local/share"))
+      << "a relative one is ignored";
 }
 
 TEST_F(SpecialFoldersTest, DesktopComesFromUserDirs) {
@@ -50,7 +51,8 @@ TEST_F(SpecialFoldersTest, DesktopComesFromUserDirs) {
 
   ScopedEnv config("XDG_CONFIG_HOME", (temp_.path() / "config").string());
   fs::create_directories(temp_.path() / "config");
-  WriteFile(temp_.path() / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + (temp_.path() / "desk").string() + "\"\n");
+  WriteFile(temp_.path() / "config/user-dirs.dirs",
+            "XDG_DESKTOP_DIR=\"" + (temp_.path() / "desk").string() + "\"\n");
   EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), U(temp_.path() / "desk"));
 }
 

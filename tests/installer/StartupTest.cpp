@@ -77,7 +77,8 @@ TEST_F(StartupTest, CopiesProgramAndPackageAndStartsTheCopyWithTheSameTail) {
 
   EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO"), "program bytes");
   EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO.db3"), "package bytes");
-  EXPECT_EQ(fs::status(perUser() / "UpdateTAVO").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(perUser() / "UpdateTAVO").permissions() & fs::perms::owner_exec,
+            fs::perms::owner_exec);
   EXPECT_EQ(PerUserEntries(), (std::vector<std::string>{"UpdateTAVO", "UpdateTAVO.db3"}));
 
   ASSERT_EQ(launcher_.requests.size(), 1u);
@@ -175,7 +176,8 @@ TEST_F(StartupTest, AFailedRelocationStartsNothingAndLeavesNoHalfCopy) {
     const char16_t* message;
   };
   const Case cases[] = {
-      {"missing package", [&] { fs::remove(source() / "UpdateTAVO.db3"); }, u"UpdateTAVO.db3 ni možno kopirati"},
+      {"missing package", [&] { fs::remove(source() / "UpdateTAVO.db3"); },
+       u"UpdateTAVO.db3 ni možno kopirati"},
       {"per-user folder blocked by a file",
        [&] {
          fs::create_directories(perUser().parent_path());
@@ -188,8 +190,7 @@ TEST_F(StartupTest, AFailedRelocationStartsNothingAndLeavesNoHalfCopy) {
          setenv("XDG_DATA_HOME", (temp_.path() / "file/data").c_str(), 1);
        },
        u"Mape za lokalne podatke aplikacij ni možno najti ali kreirati!"},
-      {"package copy cannot take its name",
-       [&] { fs::create_directories(perUser() / "UpdateTAVO.db3"); },
+      {"package copy cannot take its name", [&] { fs::create_directories(perUser() / "UpdateTAVO.db3"); },
        u"UpdateTAVO.db3 ni možno kopirati"},
   };
   for (const Case& c : cases) {
