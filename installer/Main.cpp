@@ -30,8 +30,10 @@ constexpr int kPreparationOuterHeight = 120;
 // The longest target folder a /DIR= parameter gives.
 constexpr size_t kMaxDirLength = 260;
 
-TLeftTextCheckBox* ModuleCheckBox(QWidget* group, const char16_t* caption, int left, int top, int width) {
+TLeftTextCheckBox* ModuleCheckBox(QWidget* group, const char* name, const char16_t* caption, int left,
+                                  int top, int width) {
   auto* box = new TLeftTextCheckBox(ToQString(caption), group);
+  box->setObjectName(name);
   box->setGeometry(left, top, width, 17);
   box->setChecked(true);
   return box;
@@ -77,18 +79,12 @@ void TMainTavoUpdateForm::CreateControls() {
   GroupBox1 = new QGroupBox(QStringLiteral("Programi"), this);
   GroupBox1->setObjectName("GroupBox1");
   GroupBox1->setGeometry(14, 76, 573, 113);
-  chkLumar = ModuleCheckBox(GroupBox1, u"Lumarija", 22, 36, 137);
-  chkPelin = ModuleCheckBox(GroupBox1, u"Pelinar", 206, 36, 161);
-  chkTromb = ModuleCheckBox(GroupBox1, u"Trombek", 410, 36, 137);
-  chkNuvel = ModuleCheckBox(GroupBox1, u"Nuvelica", 22, 66, 137);
-  chkZavik = ModuleCheckBox(GroupBox1, u"Zavikon", 206, 66, 161);
-  chkMoska = ModuleCheckBox(GroupBox1, u"Moskarin", 410, 66, 137);
-  chkLumar->setObjectName("chkLumar");
-  chkPelin->setObjectName("chkPelin");
-  chkTromb->setObjectName("chkTromb");
-  chkNuvel->setObjectName("chkNuvel");
-  chkZavik->setObjectName("chkZavik");
-  chkMoska->setObjectName("chkMoska");
+  chkLumar = ModuleCheckBox(GroupBox1, "chkLumar", u"Lumarija", 22, 36, 137);
+  chkPelin = ModuleCheckBox(GroupBox1, "chkPelin", u"Pelinar", 206, 36, 161);
+  chkTromb = ModuleCheckBox(GroupBox1, "chkTromb", u"Trombek", 410, 36, 137);
+  chkNuvel = ModuleCheckBox(GroupBox1, "chkNuvel", u"Nuvelica", 22, 66, 137);
+  chkZavik = ModuleCheckBox(GroupBox1, "chkZavik", u"Zavikon", 206, 66, 161);
+  chkMoska = ModuleCheckBox(GroupBox1, "chkMoska", u"Moskarin", 410, 66, 137);
 
   btnNamesti = new TButton(QStringLiteral("Namesti"), this);
   btnNamesti->setObjectName("btnNamesti");

@@ -28,7 +28,6 @@ class TestForm : public TMainTavoUpdateForm {
   int installRuns = 0;
   int prepareRuns = 0;
   bool lastSenderWasNull = false;
-  using TMainTavoUpdateForm::MemoryStream;
 
  protected:
   void btnNamestiClick(QObject* Sender) override {
