@@ -22,6 +22,7 @@
 #include "shell/WindowLookup.h"
 
 namespace fs = std::filesystem;
+using installertest::ArtefactPath;
 using installertest::ScopedEnv;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -195,12 +196,6 @@ int DarkPixels(const QImage& image) {
     for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
   }
   return dark;
-}
-
-std::string ArtefactPath(const char* name) {
-  const std::string dir = QX_BIN_DIR "/../artifacts";
-  fs::create_directories(dir);
-  return dir + "/" + name;
 }
 
 class EndToEndTest : public ::testing::Test {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,13 +38,6 @@ class TestForm : public TMainTavoUpdateForm {
     lastSenderWasNull = Sender == nullptr;
   }
 };
-
-// Where the tests leave their screenshots.
-QString ArtefactPath(const char* name) {
-  const QString dir = QStringLiteral(QX_BIN_DIR "/../artifacts");
-  QDir().mkpath(dir);
-  return dir + "/" + name;
-}
 
 class FormTest : public ::testing::Test {
  protected:
@@ -136,7 +128,7 @@ TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
   EXPECT_EQ(form->dbUpd->Owner(), form.get());
   EXPECT_EQ(form->installRuns + form->prepareRuns, 0) << "nothing starts without a parameter";
 
-  form->grab().save(ArtefactPath("UpdateTAVO-offscreen-install.png"));
+  form->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-install.png")));
 }
 
 TEST_F(FormTest, ThePreparationLayoutShowsThePackage) {
@@ -153,7 +145,7 @@ TEST_F(FormTest, ThePreparationLayoutShowsThePackage) {
   EXPECT_EQ(form->prepareRuns, 1);
   EXPECT_TRUE(form->lastSenderWasNull);
 
-  form->grab().save(ArtefactPath("UpdateTAVO-offscreen-prepare.png"));
+  form->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-prepare.png")));
 }
 
 TEST_F(FormTest, TheParametersChooseTheRunAndTheTargetFolder) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ inline QApplication& TestApplication() {
     return a;
   }();
   return *app;
+}
+
+// Where the tests leave their screenshots: build/artifacts, never committed.
+inline std::string ArtefactPath(const char* name) {
+  const std::filesystem::path dir = std::filesystem::path(QX_BIN_DIR).parent_path() / "artifacts";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
 }
 
 // Sets (or, with nullopt, removes) an environment variable for the scope.
