@@ -67,6 +67,16 @@ bool Has(const TMsgDlgButtons& buttons, TMsgDlgBtn b) {
   return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
 }
 
+// The window a dialog belongs to, so that it shows over it: the active one,
+// else the first visible top-level window.
+QWidget* DialogOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && qobject_cast<QMessageBox*>(w) == nullptr) return w;
+  }
+  return nullptr;
+}
+
 TModalResult Show(QMessageBox& dialog) {
   if (Handler()) return Handler()(dialog);
   dialog.exec();
@@ -78,7 +88,7 @@ TModalResult Show(QMessageBox& dialog) {
 
 std::unique_ptr<QMessageBox> CreateMessageDialog(const UnicodeString& Msg, TMsgDlgType DlgType,
                                                  const TMsgDlgButtons& Buttons) {
-  auto dialog = std::make_unique<QMessageBox>();
+  auto dialog = std::make_unique<QMessageBox>(DialogOwner());
   dialog->setIcon(IconOf(DlgType));
   const PResStringRec title = TitleOf(DlgType);
   dialog->setWindowTitle(title != nullptr ? ToQString(LoadResString(title))
@@ -127,7 +137,7 @@ UnicodeString ExceptionMessage(std::exception_ptr error) {
   } catch (const std::exception& e) {
     text = Utf8ToString(e.what());
   } catch (...) {
-    text = u"Unknown error";
+    text = u"Neznana napaka";
   }
   const char16_t last = text.empty() ? u'\0' : text.back();
   if (last > u'.') text += u'.';
