@@ -152,6 +152,32 @@ class TSQLite3Database : public TCustomConnection {
   bool FUseAuthorizer = false;
 };
 
+// ---------------------------------------------------------------------------
+// TCustomSQLite3DataSet: the base of the datasets that belong to one
+// connection. It registers with the connection as a client dataset, so the
+// connection closes it when it disconnects, and it lets go of a connection
+// that is removed.
+// ---------------------------------------------------------------------------
+
+class TCustomSQLite3DataSet : public TDataSet {
+ public:
+  explicit TCustomSQLite3DataSet(TComponent* AOwner = nullptr);
+  // A descendant closes itself in its own destructor; this one only
+  // unregisters from the connection.
+  ~TCustomSQLite3DataSet() override;
+
+  TSQLite3Database* Database() const { return FDatabase; }
+  virtual void SetDatabase(TSQLite3Database* Value);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void DetachFromDatabase();
+
+  TSQLite3Database* FDatabase = nullptr;
+};
+
 // The design-time search for a connection among the owner's components;
 // nothing outside a form designer.
 TSQLite3Database* FindDefaultDatabase(TComponent* AComponent);

@@ -1,0 +1,283 @@
+// TSQLite3Database: opening and closing, the connection hooks (collations,
+// progress handler, authorizer), script execution and destruction.
+#include <sqlite3.h>
+
+#include "qx_SQLite3.h"
+#include "qx_SQLite3Functions.h"
+#include "db/DatabaseError.h"
+#include "text/LocaleCompare.h"
+
+namespace {
+
+int CompareLocale(const void* s1, int l1, const void* s2, int l2, bool ignoreCase) {
+  if (l1 <= 0) return l2 <= 0 ? 0 : -1;
+  if (l2 <= 0) return 1;
+  return CompareStringLocale(static_cast<const char16_t*>(s1), static_cast<size_t>(l1) / 2,
+                             static_cast<const char16_t*>(s2), static_cast<size_t>(l2) / 2, ignoreCase);
+}
+
+int CompareSystem(void*, int l1, const void* s1, int l2, const void* s2) {
+  return CompareLocale(s1, l1, s2, l2, false);
+}
+
+int CompareSystemNoCase(void*, int l1, const void* s1, int l2, const void* s2) {
+  return CompareLocale(s1, l1, s2, l2, true);
+}
+
+}  // namespace
+
+TSQLite3Database::TSQLite3Database(TComponent* AOwner) : TCustomConnection(AOwner) {}
+
+TSQLite3Database::~TSQLite3Database() {
+  Destroying();
+  // Statements and datasets outlive the connection, detached from it.
+  while (!FStatements.empty()) FStatements.front()->SetDatabase(nullptr);
+  while (DataSetCount() > 0) {
+    TDataSet* ds = DataSets(0);
+    if (ds->Active()) ds->Close();
+    if (auto* own = dynamic_cast<TCustomSQLite3DataSet*>(ds)) own->SetDatabase(nullptr);
+    else UnRegisterClient(ds);
+  }
+  SetConnected(false);
+}
+
+void TSQLite3Database::SetDatabaseName(const UnicodeString& v) {
+  Close();
+  FDatabaseName = v;
+}
+
+void TSQLite3Database::SetReadOnly(bool v) {
+  if (FHandle == nullptr) FReadOnly = v;
+}
+
+void TSQLite3Database::SetOpenFlags(int32_t v) {
+  CheckDisconnected();
+  FOpenFlags = v;
+}
+
+UnicodeString TSQLite3Database::SQLiteVersion() const { return TSQLite3Engine::Instance().Version(); }
+
+void TSQLite3Database::SetProgressOpCodes(int32_t v) {
+  FProgressOpCodes = v;
+  if (FHandle != nullptr) ApplyProgressHandler();
+}
+
+void TSQLite3Database::SetHandleProgress(bool v) {
+  FHandleProgress = v;
+  if (FHandle != nullptr) ApplyProgressHandler();
+}
+
+void TSQLite3Database::SetUseAuthorizer(bool v) {
+  FUseAuthorizer = v;
+  if (FHandle != nullptr) ApplyAuthorizer();
+}
+
+void TSQLite3Database::SetConnected(bool value) {
+  // A stored form never opens its connection while it is read.
+  if (HasState(csReading)) return;
+  TCustomConnection::SetConnected(value);
+}
+
+void TSQLite3Database::OpenNew() {
+  Close();
+  DeleteFile(FDatabaseName);
+  Open();
+}
+
+bool TSQLite3Database::IsMemoryDatabase() const { return SameTextAscii(FDatabaseName, SMemoryDatabase); }
+
+void TSQLite3Database::CheckConnected() const {
+  if (FHandle == nullptr) DatabaseError(SDatabaseClosed, this);
+}
+
+void TSQLite3Database::CheckDisconnected() const {
+  if (FHandle != nullptr) DatabaseError(SDatabaseOpen, this);
+}
+
+void TSQLite3Database::AddStatement(TSQLite3Stmt* Stmt) {
+  if (Stmt != nullptr) FStatements.push_back(Stmt);
+}
+
+void TSQLite3Database::RemoveStatement(TSQLite3Stmt* Stmt) {
+  if (Stmt == nullptr) return;
+  for (auto it = FStatements.begin(); it != FStatements.end(); ++it) {
+    if (*it == Stmt) {
+      FStatements.erase(it);
+      return;
+    }
+  }
+}
+
+void TSQLite3Database::SetWaitCursor(bool Busy) {
+  if (!FUseWaitCursor) return;
+  if (Busy) {
+    FOldCursor = Screen().Cursor();
+    Screen().SetCursor(crSQLWait);
+  } else {
+    Screen().SetCursor(FOldCursor);
+  }
+}
+
+void TSQLite3Database::Notification(TComponent* AComponent, TOperation Operation) {
+  // Schema definitions that name the removed connection let go of it here
+  // (attached schemas).
+  TCustomConnection::Notification(AComponent, Operation);
+}
+
+void TSQLite3Database::DoConnect() {
+  OpenHandle();
+  Execute(u"pragma synchronous=off");
+  Execute(u"pragma temp_store=memory");
+  Execute(u"pragma locking_mode=normal");
+  RegisterCollations();
+  CreateFunctions();
+  ApplyProgressHandler();
+  ApplyAuthorizer();
+}
+
+void TSQLite3Database::DoDisconnect() {
+  ReleaseHandle();
+  // Attached schemas are marked inactive here (attached schemas).
+}
+
+void TSQLite3Database::OpenHandle() {
+  bool existed = true;
+  if (IsMemoryDatabase()) {
+    FDatabaseName = SMemoryDatabase;
+  } else {
+    if (FPassword.empty() && IsEncryptedDatabaseFile(FDatabaseName)) throw Exception(SMissingPassword);
+    existed = FileExists(FDatabaseName);
+    if (!existed && BeforeCreateDatabase) BeforeCreateDatabase(this);
+  }
+
+  int flags = FOpenFlags;
+  if (FReadOnly) flags |= SQLITE_OPEN_READONLY;
+  if ((flags & SQLITE_OPEN_READONLY) == 0) {
+    flags |= SQLITE_OPEN_READWRITE;
+    if (FCreateIfNotExists) flags |= SQLITE_OPEN_CREATE;
+  }
+
+  TSQLite3Engine::Instance();
+  const RawUTF8 name = StringToUtf8(FDatabaseName);
+  try {
+    int rc = sqlite3_open_v2(name.c_str(), &FHandle, flags, nullptr);
+    CheckSQLiteResult(FHandle, rc, u"open_v2");
+  } catch (...) {
+    sqlite3_close(FHandle);
+    FHandle = nullptr;
+    throw;
+  }
+
+  if (!FPassword.empty()) {
+    const RawUTF8 key = StringToUtf8(FPassword);
+    int rc = sqlite3_key(FHandle, key.data(), static_cast<int>(key.size()));
+    CheckSQLiteResult(FHandle, rc, u"key");
+  }
+
+  if (!existed && AfterCreateDatabase) AfterCreateDatabase(this);
+}
+
+void TSQLite3Database::ReleaseHandle() {
+  if (FHandle == nullptr) return;
+  std::vector<TSQLite3Stmt*> statements = FStatements;
+  for (TSQLite3Stmt* stmt : statements) stmt->Unprepare();
+  for (int i = 0; i < DataSetCount(); ++i) {
+    TDataSet* ds = DataSets(i);
+    if (ds->Active()) ds->Close();
+  }
+  // close_v2: a statement that someone else still holds cannot keep the
+  // engine handle (and the file) open behind our back.
+  sqlite3_close_v2(FHandle);
+  FHandle = nullptr;
+}
+
+void TSQLite3Database::RegisterCollations() {
+  sqlite3_create_collation(FHandle, "system", SQLITE_UTF16LE, nullptr, CompareSystem);
+  sqlite3_create_collation(FHandle, "systemnocase", SQLITE_UTF16LE, nullptr, CompareSystemNoCase);
+}
+
+void TSQLite3Database::CreateFunctions() {
+  RegisterFunctions(FHandle);
+  if (OnCreateFunctions) OnCreateFunctions(this);
+}
+
+void TSQLite3Database::ApplyProgressHandler() {
+  if (FHandleProgress) sqlite3_progress_handler(FHandle, FProgressOpCodes, ProgressCallback, this);
+  else sqlite3_progress_handler(FHandle, 0, nullptr, nullptr);
+}
+
+void TSQLite3Database::ApplyAuthorizer() {
+  if (FUseAuthorizer) sqlite3_set_authorizer(FHandle, AuthorizerCallback, this);
+  else sqlite3_set_authorizer(FHandle, nullptr, nullptr);
+}
+
+int TSQLite3Database::ProgressCallback(void* user) {
+  auto* db = static_cast<TSQLite3Database*>(user);
+  if (db == nullptr || !db->OnProgress) return 0;
+  try {
+    return db->OnProgress();
+  } catch (...) {
+    // A handler that fails cannot let the statement run on unobserved.
+    return 1;
+  }
+}
+
+int TSQLite3Database::AuthorizerCallback(void* user, int code, const char* a, const char* b, const char* c,
+                                         const char* d) {
+  auto* db = static_cast<TSQLite3Database*>(user);
+  if (db == nullptr || !db->OnAuthorize) return SQLITE_OK;
+  try {
+    int32_t r = db->OnAuthorize(code, Utf8ToString(a), Utf8ToString(b), Utf8ToString(c), Utf8ToString(d));
+    return (r & 0xFF) >= 3 ? 0 : r;
+  } catch (...) {
+    // A handler that fails denies: nothing runs that it did not allow.
+    return SQLITE_DENY;
+  }
+}
+
+void TSQLite3Database::Execute(const UnicodeString& SQL) {
+  CheckConnected();
+  if (SQL.empty()) return;
+  const RawUTF8 script = StringToUtf8(SQL);
+  const char* const end = script.c_str() + script.size();
+  const char* rest = script.c_str();
+  const char* tail = nullptr;
+  int result = SQLITE_OK;
+  for (;;) {
+    sqlite3_stmt* stmt = nullptr;
+    tail = nullptr;
+    result = sqlite3_prepare_v2(FHandle, rest, static_cast<int>(end - rest) + 1, &stmt, &tail);
+    if (stmt == nullptr) break;
+    int rc;
+    do rc = sqlite3_step(stmt);
+    while (rc == SQLITE_ROW);
+    result = ((rc & 0xFF) == SQLITE_ROW || (rc & 0xFF) == SQLITE_DONE) ? SQLITE_OK : rc;
+    int fin = sqlite3_finalize(stmt);
+    if (fin != SQLITE_OK) result = fin;
+    if (result != SQLITE_OK || tail == nullptr || *tail == '\0') break;
+    rest = tail;
+  }
+  if (result != SQLITE_OK) {
+    // Report only the statement that failed.
+    std::string_view failed(rest, static_cast<size_t>(end - rest));
+    if (tail != nullptr && *tail != '\0' && tail >= rest) failed = std::string_view(rest, static_cast<size_t>(tail - rest));
+    CheckSQLiteResult(FHandle, result, u"step", failed);
+  }
+}
+
+TSQLite3Database* FindDefaultDatabase(TComponent* AComponent) {
+  if (AComponent == nullptr) return nullptr;
+  TComponent* owner = AComponent->Owner();
+  if (owner == nullptr) return nullptr;
+  auto designing = [](const TComponent* c) { return c->HasState(csDesigning) && !c->HasState(csLoading); };
+  if (!designing(AComponent) || !designing(owner)) return nullptr;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* c = owner->Components(i);
+    if (c == AComponent) continue;
+    if (auto* db = dynamic_cast<TSQLite3Database*>(c)) return db;
+    if (auto* ds = dynamic_cast<TCustomSQLite3DataSet*>(c); ds != nullptr && ds->Database() != nullptr)
+      return ds->Database();
+    // An importer with a connection also answers (importer).
+  }
+  return nullptr;
+}

@@ -1,0 +1,68 @@
+#include "qx_SQLite3Utils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <sqlite3.h>
+
+TSQLite3Engine::TSQLite3Engine() { sqlite3_initialize(); }
+
+TSQLite3Engine& TSQLite3Engine::Instance() {
+  static TSQLite3Engine engine;
+  return engine;
+}
+
+UnicodeString TSQLite3Engine::Version() const { return Utf8ToString(sqlite3_libversion()); }
+
+UnicodeString FormatSQLiteError(int ResultCode, const UnicodeString& EngineMessage, int ErrorOffset,
+                                const UnicodeString& Command, std::string_view SQL) {
+  auto isBreak = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+  // Leading blanks and line breaks are dropped and the position moves with
+  // them, so it stays on the same byte; trailing ones are dropped too.
+  long long pos = SQL.empty() ? 0 : ErrorOffset;
+  while (!SQL.empty() && isBreak(SQL.front())) {
+    SQL.remove_prefix(1);
+    --pos;
+  }
+  while (!SQL.empty() && isBreak(SQL.back())) SQL.remove_suffix(1);
+
+  const UnicodeString head = u"SQLite3 error " + IntToStr(ResultCode) + u"\r\n\r\n" + EngineMessage;
+  if (SQL.empty()) return head + u", executing command " + Command + u"!";
+  if (pos >= 1) {
+    std::string marked(SQL);
+    size_t at = static_cast<size_t>(pos - 1);
+    if (at > marked.size()) at = marked.size();
+    marked.insert(at, " <error>");
+    return head + u" at position " + IntToStr(pos) + u", executing command " + Command + u"!\r\n\r\n" +
+           Utf8ToString(marked);
+  }
+  return head + u", executing command " + Command + u"!\r\n\r\n" + Utf8ToString(SQL);
+}
+
+void RaiseSQLiteError(sqlite3* Handle, int ResultCode, const char16_t* Command, std::string_view SQL) {
+  const int offset = SQL.empty() ? 0 : sqlite3_error_offset(Handle);
+  const UnicodeString message = Utf8ToString(sqlite3_errmsg(Handle));
+  throw Exception(FormatSQLiteError(ResultCode, message, offset, Command, SQL));
+}
+
+bool IsEncryptedDatabaseFile(const UnicodeString& FileName) {
+  static const char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  if (FileName.empty()) return false;
+  FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "rb");
+  if (f == nullptr) return false;
+  char head[16];
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && std::memcmp(head, kPlainHeader, sizeof head) != 0;
+}
+
+bool FileExists(const UnicodeString& FileName) {
+  struct stat st;
+  return !FileName.empty() && ::stat(StringToUtf8(FileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const UnicodeString& FileName) { return ::unlink(StringToUtf8(FileName).c_str()) == 0; }

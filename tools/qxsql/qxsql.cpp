@@ -1,0 +1,127 @@
+// qxsql: a command-line SQL shell over the qx SQLite3 library, for looking
+// into a package or any other database.
+//
+//   qxsql [--password TEXT] [--readonly] [--no-create] [--json] DATABASE [SQL ...]
+//
+// Each SQL argument runs in turn; without one, statements are read from
+// standard input. On the first error the library's message goes to standard
+// error and the exit status is 1; bad usage exits with status 2.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "Shell.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: qxsql [--password TEXT] [--readonly] [--no-create] [--json] DATABASE [SQL ...]\n"
+    "  Opens DATABASE (\":memory:\" for a memory database) and runs each SQL argument,\n"
+    "  or the statements read from standard input. A text that starts with \".\" is a\n"
+    "  meta-command; .help lists them.\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::cerr << "qxsql: " << problem << '\n';
+  std::cerr << kUsage;
+  return 2;
+}
+
+void ReportError(const std::exception& e) { std::cerr << e.what() << '\n'; }
+
+bool IsMetaLine(const std::string& line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first != std::string::npos && line[first] == '.';
+}
+
+// Reads statements from standard input: a meta-command is one line, SQL runs
+// once the text read so far is complete. Non-interactive input stops at the
+// first error.
+int RunInput(qxsql::Shell& shell) {
+  const bool interactive = isatty(STDIN_FILENO) != 0;
+  std::string buffer, line;
+  for (;;) {
+    if (interactive) std::cout << (buffer.empty() ? "qxsql> " : "   ...> ") << std::flush;
+    if (!std::getline(std::cin, line)) break;
+    if (buffer.empty() && IsMetaLine(line)) {
+      buffer = line;
+    } else {
+      buffer += line;
+      buffer += '\n';
+      if (buffer.find_first_not_of(" \t\r\n") == std::string::npos) {
+        buffer.clear();
+        continue;
+      }
+      if (!sqlite3_complete(buffer.c_str())) continue;
+    }
+    try {
+      shell.Run(buffer);
+    } catch (const std::exception& e) {
+      ReportError(e);
+      if (!interactive) return 1;
+    }
+    std::cout.flush();
+    buffer.clear();
+  }
+  if (buffer.find_first_not_of(" \t\r\n") != std::string::npos) {
+    try {
+      shell.Run(buffer);
+    } catch (const std::exception& e) {
+      ReportError(e);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qxsql::Options options;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--password") {
+      if (++i >= argc) return Usage("--password needs a value");
+      options.password = Utf8ToString(argv[i]);
+    } else if (arg == "--readonly") {
+      options.readOnly = true;
+    } else if (arg == "--no-create") {
+      options.noCreate = true;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--") {
+      ++i;
+      break;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != ":memory:") {
+      return Usage("unknown option " + arg);
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) return Usage("DATABASE is missing");
+  options.database = argv[i++];
+  for (; i < argc; ++i) options.sql.push_back(argv[i]);
+
+  try {
+    TSQLite3Database db;
+    db.SetDatabaseName(Utf8ToString(options.database));
+    db.SetPassword(options.password);
+    db.SetReadOnly(options.readOnly);
+    db.SetCreateIfNotExists(!options.noCreate);
+    db.Open();
+    qxsql::Shell shell(db, std::cout, options);
+    if (options.sql.empty()) return RunInput(shell);
+    for (const std::string& sql : options.sql) shell.Run(sql);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    ReportError(e);
+    return 1;
+  }
+  return 0;
+}
