@@ -1,69 +1,60 @@
-// A memory database with the library's SQL functions, and one-value queries
-// whose result is rendered as a short text: "NULL", "int:4", "real:2.68"
-// (shortest form), "text:abc", "blob:000102" (hex) or "error:<message>".
+// A library connection to a memory database (so the library's SQL functions
+// are registered), and one-value queries whose result is rendered as a short
+// text: "NULL", "int:4", "real:2.68" (shortest form), "text:abc",
+// "blob:000102" (hex) or "error:<the engine's message>".
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <charconv>
+#include <memory>
 #include <string>
 
-#include "qx_SQLite3Functions.h"
+#include "DatabaseSupport.h"
+#include "qx_SQLite3.h"
 
 class SqlFunctionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-    RegisterFunctions(db_);
-  }
-  void TearDown() override { sqlite3_close(db_); }
-
-  // Runs a statement that answers nothing; fails the test on an error.
+  // Runs a script that answers nothing; fails the test on an error.
   void Exec(const std::string& sql) {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
-    std::string text = message != nullptr ? message : "";
-    sqlite3_free(message);
-    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << text;
+    try {
+      db_->Execute(Utf8ToString(sql));
+    } catch (const Exception& e) {
+      ADD_FAILURE() << sql << ": " << e.what();
+    }
   }
 
   // The first column of the first row, rendered.
   std::string Eval(const std::string& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-      return "error:" + std::string(sqlite3_errmsg(db_));
-    std::string result;
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW)
-      result = Render(stmt);
-    else if (rc == SQLITE_DONE)
-      result = "no row";
-    else
-      result = "error:" + std::string(sqlite3_errmsg(db_));
-    sqlite3_finalize(stmt);
-    return result;
+    try {
+      TSQLite3Stmt stmt(db_.get());
+      stmt.Prepare(Utf8ToString(sql));
+      if (stmt.Step() != 100) return "no row";
+      return Render(stmt);
+    } catch (const Exception& e) {
+      return "error:" + StringToUtf8(testsupport::EngineMessage(e.Message()));
+    }
   }
 
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<TSQLite3Database> db_ = testsupport::OpenMemoryDatabase();
 
  private:
-  static std::string Render(sqlite3_stmt* stmt) {
-    switch (sqlite3_column_type(stmt, 0)) {
-      case SQLITE_INTEGER:
-        return "int:" + std::to_string(sqlite3_column_int64(stmt, 0));
-      case SQLITE_FLOAT: {
+  static std::string Render(const TSQLite3Stmt& stmt) {
+    switch (stmt.Column_Type(0)) {
+      case 1:
+        return "int:" + std::to_string(stmt.Column_Int64(0));
+      case 2: {
         char buf[40];
-        auto res = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(stmt, 0));
+        auto res = std::to_chars(buf, buf + sizeof buf, stmt.Column_Double(0));
         return "real:" + std::string(buf, res.ptr);
       }
-      case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        return "text:" + std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+      case 3: {
+        const char* p = reinterpret_cast<const char*>(stmt.Column_Text(0));
+        return "text:" + std::string(p, static_cast<size_t>(stmt.Column_Bytes(0)));
       }
-      case SQLITE_BLOB: {
-        const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 0));
-        int n = sqlite3_column_bytes(stmt, 0);
+      case 4: {
+        const unsigned char* p = static_cast<const unsigned char*>(stmt.Column_Blob(0));
+        int n = stmt.Column_Bytes(0);
         std::string hex = "blob:";
         static const char digits[] = "0123456789abcdef";
         for (int i = 0; i < n; ++i) {
@@ -85,5 +76,5 @@ struct SqlCase {
 };
 
 // Checks every case of a table, naming the query of each failure.
-#define EXPECT_SQL_CASES(cases)                                   \
+#define EXPECT_SQL_CASES(cases) \
   for (const SqlCase& c : cases) EXPECT_EQ(Eval(c.sql), c.expected) << c.sql

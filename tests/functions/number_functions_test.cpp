@@ -109,10 +109,7 @@ TEST_F(SqlFunctionsTest, ModRefusesNullAndWrongTypesAndReportsArithmeticFailures
 
 class Sum2Test : public SqlFunctionsTest {
  protected:
-  void SetUp() override {
-    SqlFunctionsTest::SetUp();
-    Exec("create table t (g text, x)");
-  }
+  void SetUp() override { Exec("create table t (g text, x)"); }
   std::string SumOf(const std::string& values, const std::string& call) {
     Exec("delete from t");
     if (!values.empty()) Exec("insert into t (x) values " + values);
