@@ -17,6 +17,18 @@ int64_t Position(std::u16string_view sub, std::u16string_view str, int32_t offse
   return found == std::u16string_view::npos ? 0 : static_cast<int64_t>(found) + 1;
 }
 
+// The text with every code unit mapped; NULL stays NULL.
+void ResultCaseMapped(sqlite3_context* ctx, sqlite3_value* arg, void (*map)(char16_t*, size_t)) {
+  try {
+    if (IsNull(arg)) return sqlite3_result_null(ctx);
+    UnicodeString text = ValueText16(arg);
+    map(text.data(), text.size());
+    ResultText16(ctx, text);
+  } catch (...) {
+    ResultCurrentException(ctx);
+  }
+}
+
 }  // namespace
 
 void Pos(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -44,27 +56,9 @@ void LastDelimiter(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
-void LowerCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  try {
-    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
-    UnicodeString text = ValueText16(argv[0]);
-    CharLowerBuff(text.data(), text.size());
-    ResultText16(ctx, text);
-  } catch (...) {
-    ResultCurrentException(ctx);
-  }
-}
+void LowerCase(sqlite3_context* ctx, int, sqlite3_value** argv) { ResultCaseMapped(ctx, argv[0], CharLowerBuff); }
 
-void UpperCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  try {
-    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
-    UnicodeString text = ValueText16(argv[0]);
-    CharUpperBuff(text.data(), text.size());
-    ResultText16(ctx, text);
-  } catch (...) {
-    ResultCurrentException(ctx);
-  }
-}
+void UpperCase(sqlite3_context* ctx, int, sqlite3_value** argv) { ResultCaseMapped(ctx, argv[0], CharUpperBuff); }
 
 void NameCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
   try {
