@@ -16,7 +16,8 @@
 // is too large for a double (Digit below -308).
 double RoundToDigits(double Value, int32_t Digit);
 
-// A - B * floor(A / B): the remainder with the sign of B, or 0.
+// A - B * floor(A / B): the remainder with the sign of B, or 0 (up to the
+// rounding of the quotient A / B to double).
 // Raises EZeroDivide for B = 0 (EInvalidOp when A is 0 too), EOverflow when
 // the quotient is too large for a double, EInvalidOp when it leaves the
 // signed 64-bit range.
