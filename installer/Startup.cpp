@@ -113,7 +113,7 @@ bool RelocateIntoPerUserFolder() {
     RaiseFileError(u"Mape " + PerUserFolder() + u" ni možno kreirati!", error);
   const UnicodeString program = ProgramFileName();
   CopyIntoPlace({{program, RelocatedProgramFile()},
-                 {ChangeFileExt(program, PackageExtension), RelocatedPackageFile()}});
+                 {ChangeFileExt(program, UnicodeString(PackageExtension)), RelocatedPackageFile()}});
 
   RunParams = CommandLineTail();
   RunProgram(RelocatedProgramFile(), RunParams, PerUserFolder(), SW_SHOW);

@@ -29,7 +29,7 @@ bool IsExistingFile(std::u16string_view path) {
 
 bool ForceDirectories(std::u16string_view dir, int* error) {
   if (dir.empty()) return Fail(error, ENOENT);
-  const fs::path p = ToFsPath(ExcludeTrailingPathDelimiter(dir));
+  const fs::path p = ToFsPath(ExcludeTrailingPathDelimiter(UnicodeString(dir)));
   std::error_code ec;
   fs::create_directories(p, ec);
   if (ec) return Fail(error, ec);
