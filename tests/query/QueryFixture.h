@@ -1,12 +1,9 @@
-// A connection for the query tests: a database file in a temporary folder,
-// opened on demand, with ASCII upper-casing registered as UpperCase (the
-// key lookups of the column information call it).
+// A connection for the query tests: an open database file in a temporary
+// folder, and a query attached to it.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <cctype>
 #include <string>
 
 #include "TestSupport.h"
@@ -15,22 +12,10 @@
 
 namespace querytest {
 
-inline void AsciiUpperCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const unsigned char* text = sqlite3_value_text(argv[0]);
-  std::string s = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
 class QueryTest : public ::testing::Test {
  protected:
   QueryTest() {
     db.SetDatabaseName(dir.File("test.db3"));
-    db.OnCreateFunctions = [](TObject* sender) {
-      auto* connection = static_cast<TSQLite3Database*>(sender);
-      sqlite3_create_function(connection->Handle(), "UpperCase", 1, SQLITE_UTF8, nullptr, AsciiUpperCase, nullptr,
-                              nullptr);
-    };
     query.SetDatabase(&db);
     db.Open();
   }

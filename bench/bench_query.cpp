@@ -221,18 +221,6 @@ void BenchOpen(const std::string& file, int runs) {
 
   TSQLite3Database db;
   db.SetDatabaseName(Utf8ToString(file));
-  // The key lookup calls UpperCase; ASCII upper-casing stands in for it
-  // here, so the figure does not depend on the text functions.
-  db.OnCreateFunctions = [](TObject* sender) {
-    sqlite3_create_function(
-        static_cast<TSQLite3Database*>(sender)->Handle(), "UpperCase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-          std::string s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-          for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-          sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-        },
-        nullptr, nullptr);
-  };
   db.Open();
   TSQLite3Query query;
   query.SetDatabase(&db);
