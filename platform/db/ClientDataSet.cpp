@@ -423,6 +423,9 @@ void TClientDataSet::SetFieldData(TField* Field, const void* Buffer, bool Native
         v = slot->DataType == ftDate ? TimeStampToDateTime(TTimeStamp{0, part})
                                      : TimeStampToDateTime(TTimeStamp{part, DateDelta});
       }
+      // A date keeps no time of day, a time no date.
+      if (slot->DataType == ftDate) v = TimeStampToDateTime(TTimeStamp{0, DateTimeToTimeStamp(v).Date});
+      if (slot->DataType == ftTime) v = TimeStampToDateTime(TTimeStamp{DateTimeToTimeStamp(v).Time, DateDelta});
       std::memcpy(value, &v, sizeof v);
       break;
     }
