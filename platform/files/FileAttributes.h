@@ -1,0 +1,32 @@
+// File attributes in the form the suite's programs know them (read-only,
+// hidden, system, directory), kept on Linux as follows:
+//   - read-only of a file is its write permission bits: no write bit at all
+//     means read-only; clearing read-only gives the owner write permission;
+//   - hidden and system live in the extended attribute user.DOSATTRIB as the
+//     text "0x" and the hexadecimal attribute word, as Wine and Samba keep
+//     them, so that programs running under Wine see them;
+//   - a folder keeps read-only there too: on the suite's home system the
+//     read-only mark of a folder does not stop files being made in it, and
+//     taking the write bits away would.
+#pragma once
+
+#include <cstdint>
+
+#include "text/UnicodeText.h"
+
+constexpr uint32_t faReadOnly = 0x01;
+constexpr uint32_t faHidden = 0x02;
+constexpr uint32_t faSysFile = 0x04;
+constexpr uint32_t faDirectory = 0x10;
+constexpr uint32_t faArchive = 0x20;
+constexpr uint32_t faSymLink = 0x400;  // a link: the platform's reparse point
+
+// The attribute word of a file or folder (0 for a plain file). Raises
+// EOSError naming the path and the system's reason when it cannot be read.
+uint32_t FileGetAttr(const UnicodeString& path);
+// False where FileGetAttr would raise.
+bool TryFileGetAttr(const UnicodeString& path, uint32_t& attrs);
+// Applies read-only, hidden and system from the word; other bits are
+// ignored. Raises EOSError when the file is missing, and when hidden or
+// system must be set on a file system without user extended attributes.
+void FileSetAttr(const UnicodeString& path, uint32_t attrs);

@@ -1,0 +1,17 @@
+// The profile-string writer for settings files such as desktop.ini:
+// "[Section]" headers and "Key=Value" lines. Writing a key keeps every other
+// section and key of the file; a new key goes to the end of its section, a
+// new section to the end of the file. Sections and keys match without
+// regard to case. The file is written in UTF-8 with CR LF line ends, through
+// a temporary file that replaces it whole.
+#pragma once
+
+#include "text/UnicodeText.h"
+
+// Raises EOSError/EFCreateError naming the file when it cannot be read or
+// written.
+void WritePrivateProfileString(const UnicodeString& section, const UnicodeString& key,
+                               const UnicodeString& value, const UnicodeString& fileName);
+// The value of a key, or def when the file, section or key is missing.
+UnicodeString GetPrivateProfileString(const UnicodeString& section, const UnicodeString& key,
+                                      const UnicodeString& def, const UnicodeString& fileName);

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "core/Exceptions.h"
+#include "desktop/DesktopLauncher.h"
+#include "files/DirectoryListing.h"
+#include "files/FileAttributes.h"
+#include "files/ProfileString.h"
+#include "files/SafeFile.h"
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+TEST(MatchesMask, WildcardsIgnoringCase) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* mask;
+    bool matches;
+  } cases[] = {
+      {u"a.ico", u"*.ico", true},      {u"A.ICO", u"*.ico", true},   {u"a.icon", u"*.ico", false},
+      {u"readme", u"*.*", true},       {u"x.fs", u"*.fs", true},     {u"x.dfm", u"*.fs", false},
+      {u"ab", u"a?", true},            {u"a", u"a?", false},         {u"a.b.c", u"*.c", true},
+      {u"\u017Dab.txt", u"\u017E*", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << StringToUtf8(c.name);
+}
+
+TEST(FileAttributes, ReadOnlyIsTheWriteBitsHiddenAndSystemAnExtendedAttribute) {
+  TempDir dir;
+  const UnicodeString f = dir.File("f.txt");
+  WriteFile(dir.Path("f.txt"), "x");
+  EXPECT_EQ(FileGetAttr(f), 0u);
+  FileSetAttr(f, faReadOnly | faHidden | faSysFile);
+  EXPECT_EQ(FileGetAttr(f), faReadOnly | faHidden | faSysFile);
+  struct stat st;
+  ASSERT_EQ(stat(dir.Path("f.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  char value[16] = {};
+  ASSERT_EQ(getxattr(dir.Path("f.txt").c_str(), "user.DOSATTRIB", value, sizeof value), 3);
+  EXPECT_STREQ(value, "0x6");
+  FileSetAttr(f, 0);
+  EXPECT_EQ(FileGetAttr(f), 0u);
+  EXPECT_LT(getxattr(dir.Path("f.txt").c_str(), "user.DOSATTRIB", value, sizeof value), 0);
+}
+
+TEST(FileAttributes, FolderKeepsReadOnlyWithoutLosingWriteAccess) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("d"));
+  FileSetAttr(dir.File("d"), faReadOnly | faSysFile);
+  EXPECT_EQ(FileGetAttr(dir.File("d")), faDirectory | faReadOnly | faSysFile);
+  WriteFile(dir.Path("d/still-writable"), "x");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("d/still-writable")));
+}
+
+TEST(FileAttributes, MissingFileRaisesWithThePath) {
+  TempDir dir;
+  try {
+    FileGetAttr(dir.File("missing"));
+    FAIL();
+  } catch (const EOSError& e) {
+    EXPECT_NE(e.Message().find(u"missing\". No such file or directory"), std::u16string::npos);
+  }
+  EXPECT_THROW(FileSetAttr(dir.File("missing"), faHidden), EOSError);
+}
+
+TEST(FindFiles, ListsMatchesSortedWithAttributes) {
+  TempDir dir;
+  for (const char* n : {"b.ico", "a.ico", "c.txt"}) WriteFile(dir.Path(n), n);
+  std::filesystem::create_directory(dir.Path("sub.ico"));
+  FileSetAttr(dir.File("b.ico"), faHidden);
+  auto entries = FindFiles(dir.File(""), u"*.ico");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Name, u"a.ico");
+  EXPECT_EQ(entries[0].Attr, 0u);
+  EXPECT_EQ(entries[1].Attr, faHidden);
+  EXPECT_EQ(entries[2].Attr, faDirectory);
+  EXPECT_TRUE(FindFiles(dir.File("missing"), u"*.*").empty());
+}
+
+TEST(PathHelpers, SplitAndJoin) {
+  EXPECT_EQ(ExtractFileName(u"/a/b/c.exe"), u"c.exe");
+  EXPECT_EQ(ExtractFilePath(u"/a/b/c.exe"), u"/a/b/");
+  EXPECT_EQ(ChangeFileExt(u"/a.b/UpdateTAVO", u".db3"), u"/a.b/UpdateTAVO.db3");
+  EXPECT_EQ(ChangeFileExt(u"/a/x.exe", u".db3"), u"/a/x.db3");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a"), u"/a/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter(u"/a/"), u"/a");
+}
+
+TEST(ProfileString, KeepsOtherEntriesAndAddsNewOnesInPlace) {
+  TempDir dir;
+  const UnicodeString ini = dir.File("desktop.ini");
+  WriteFile(dir.Path("desktop.ini"), "[.ShellClassInfo]\r\nIconFile=old\r\nExtra=keep\r\n\r\n[Other]\r\nA=1\r\n");
+  WritePrivateProfileString(u"ViewState", u"Mode", u"", ini);
+  WritePrivateProfileString(u".shellclassinfo", u"iconfile", u"/opt/\u0160emko.exe", ini);
+  WritePrivateProfileString(u".ShellClassInfo", u"InfoTip", u"tip", ini);
+  EXPECT_EQ(ReadFile(dir.Path("desktop.ini")),
+            "[.ShellClassInfo]\r\niconfile=/opt/\xC5\xA0" "emko.exe\r\nExtra=keep\r\nInfoTip=tip\r\n\r\n"
+            "[Other]\r\nA=1\r\n[ViewState]\r\nMode=\r\n");
+  EXPECT_EQ(GetPrivateProfileString(u"other", u"a", u"?", ini), u"1");
+  EXPECT_EQ(GetPrivateProfileString(u"Other", u"B", u"?", ini), u"?");
+}
+
+TEST(SafeFileWriter, ReplacesOnlyOnCommit) {
+  TempDir dir;
+  WriteFile(dir.Path("f"), "old");
+  {
+    TSafeFileWriter w(dir.File("f"));
+    w.Write("new!", 4);
+    EXPECT_EQ(ReadFile(dir.Path("f")), "old");
+  }  // dropped without Commit
+  EXPECT_EQ(ReadFile(dir.Path("f")), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  TSafeFileWriter w(dir.File("f"));
+  w.Write("new!", 4);
+  w.Commit();
+  EXPECT_EQ(ReadFile(dir.Path("f")), "new!");
+  try {
+    TSafeFileWriter bad(dir.File("no/such/folder/f"));
+    FAIL();
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message().rfind(u"Cannot create file \"" + dir.File("no/such/folder/f") + u"\". ", 0), 0u);
+  }
+}
+
+TEST(DesktopLauncher, WritesAnExecutableLauncher) {
+  TempDir dir;
+  const UnicodeString link = dir.File("Lumarija.desktop");
+  WriteFile(dir.Path("Lumarija.desktop"), "stale");
+  ASSERT_TRUE(SaveDesktopLauncher(link, u"Lumarija", u"/opt/QX sistemi/Lumar/Lumar.exe", u"/opt/QX sistemi/Lumar/"));
+  EXPECT_EQ(ReadFile(dir.Path("Lumarija.desktop")),
+            "[Desktop Entry]\nType=Application\nName=Lumarija\nExec=\"/opt/QX sistemi/Lumar/Lumar.exe\"\n"
+            "Path=/opt/QX sistemi/Lumar/\n");
+  struct stat st;
+  ASSERT_EQ(stat(dir.Path("Lumarija.desktop").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  EXPECT_EQ(DesktopExecQuote(u"/a\"b$c%d"), u"\"/a\\\"b\\$c%%d\"");
+  EXPECT_FALSE(SaveDesktopLauncher(dir.File("missing/x.desktop"), u"x", u"/x", u"/"));
+}
+
+}  // namespace
