@@ -1,8 +1,8 @@
 // qxsql's schema meta-commands: in process on a connection of the fixture,
 // and through the program itself.
-#include <cstdio>
 #include <sstream>
 
+#include "Process.h"
 #include "SchemaFixture.h"
 #include "Shell.h"
 
@@ -11,20 +11,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Runs qxsql with the arguments (each in single quotes) and answers what
-// it wrote to standard output; the exit status goes to status.
-std::string RunQxsql(const std::vector<std::string>& args, int& status) {
-  std::string command = std::string(QX_BIN_DIR) + "/qxsql";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("popen failed");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  status = pclose(pipe);
-  return out;
+testsupport::ProcessResult Qxsql(std::vector<std::string> args, const std::string& input = {}) {
+  args.insert(args.begin(), testsupport::BinPath("qxsql"));
+  return testsupport::RunProcess(args, input);
 }
 
 }  // namespace
@@ -102,21 +91,24 @@ TEST_F(ShellTest, AttachDetachBackupRestore) {
   EXPECT_THROW(Meta(".tables a b"), Exception);  // usage
 }
 
-TEST_F(ShellTest, ProgramListsTablesAndRoundTripsABackup) {
+TEST_F(ShellTest, ProgramRunsTheCommandsAsArgumentsAndAtThePrompt) {
   db->Close();
   const std::string file = dir.Path("shell.db3").string();
   const std::string copy = dir.Path("copy.db3").string();
-  int status = 0;
-  EXPECT_EQ(RunQxsql({file, ".tables"}, status), "T\ntwo words\n");
-  EXPECT_EQ(status, 0);
+  auto tables = Qxsql({file, ".tables"});
+  EXPECT_EQ(tables.out, "T\ntwo words\n");
+  EXPECT_EQ(tables.status, 0);
 
-  EXPECT_EQ(RunQxsql({file, ".backup " + copy, "delete from T", "select count(*) from T", ".restore " + copy,
-                      "select group_concat(code) from T"},
-                     status),
-            "true\n0\ntrue\na,b,c\n");
-  EXPECT_EQ(status, 0);
+  auto args = Qxsql({file, ".backup " + copy, "delete from T", "select count(*) from T", ".restore " + copy,
+                     "select group_concat(code) from T"});
+  EXPECT_EQ(args.out, "true\n0\ntrue\na,b,c\n");
+  EXPECT_EQ(args.status, 0);
 
-  const std::string out = RunQxsql({file, ".restore " + dir.Path("missing.db3").string()}, status);
-  EXPECT_NE(status, 0);
-  EXPECT_THAT(out, HasSubstr("open_v2"));
+  auto prompt = Qxsql({file}, ".schemas\n.attach " + copy + " c\nselect count(*)\n  from c.T;\n.detach c\n.views\n");
+  EXPECT_EQ(prompt.out, "main=" + file + "\n3\nV\n");
+  EXPECT_EQ(prompt.status, 0);
+
+  auto missing = Qxsql({file, ".restore " + dir.Path("missing.db3").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err, HasSubstr("executing command open_v2"));
 }
