@@ -21,12 +21,9 @@
 // library / raw <= 1.05.
 //
 // Prints the median time of each side and the ratio.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,34 +31,19 @@
 
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
 #include "qx_SQLite3.h"
 #include "text/CaseMap.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Check;
+using bench::Median;
+using bench::Seconds;
 using Lines = std::vector<std::u16string>;
 
 constexpr int kTables = 200;
 constexpr int kColumns = 20;
-
-double Seconds(const std::function<void()>& work) {
-  auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "engine error %d: %s\n", rc, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
 
 void Exec(sqlite3* db, const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); }
 
