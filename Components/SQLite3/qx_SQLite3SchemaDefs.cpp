@@ -192,7 +192,8 @@ void TSQLite3Database::DetachDatabase(const UnicodeString& ASchemaName, bool ADr
   UnicodeString file;
   for (const qx_internal::SchemaFile& s : qx_internal::ReadSchemas(*this)) {
     if (!SameSchemaName(s.name, ASchemaName)) continue;
-    Execute(u"detach " + ProperName(ASchemaName));
+    // The engine's own spelling: it matches schema names by ASCII case only.
+    Execute(u"detach " + ProperName(s.name));
     file = s.file;
     break;
   }

@@ -63,6 +63,7 @@ TEST_F(AttachTest, DetachWithAndWithoutDroppingTheFile) {
   db->AttachDatabase(dir.File("Drop.db3"), u"");
   db->AttachDatabase(dir.File("Keep.db3"), u"");
   db->AttachDatabase(u":memory:", u"mem");
+  db->AttachDatabase(u":memory:", u"\u010Cebela");
   struct Case {
     std::u16string schema;
     bool drop;
@@ -72,6 +73,7 @@ TEST_F(AttachTest, DetachWithAndWithoutDroppingTheFile) {
       {u"keep", false, "Keep.db3", true},     // detached, file kept
       {u"DROP", true, "Drop.db3", false},     // detached, file deleted
       {u"mem", true, nullptr, false},         // memory: nothing to delete
+      {u"\u010Debela", false, nullptr, false},  // case beyond ASCII
       {u"Stock", true, "sub/Stock.db3", true},  // not attached: nothing at all
   };
   for (const Case& c : cases) {
