@@ -17,8 +17,8 @@
 // BackupDatabase, against sqlite3_backup_step in a plain C loop (1000 pages
 // a step, as the library steps) into a destination opened with the same
 // "pragma synchronous=off" that every library connection sets, so both
-// sides write the same way. 5 rounds a side, alternating. Target:
-// library / raw <= 1.05.
+// sides write the same way. 9 rounds a side, alternating which goes
+// first. Target: library / raw <= 1.05.
 //
 // Prints the median time of each side and the ratio.
 #include <cstdio>
@@ -33,6 +33,7 @@
 
 #include "BenchSupport.h"
 #include "qx_SQLite3.h"
+#include "qx_SQLite3Functions.h"
 #include "text/CaseMap.h"
 
 namespace {
@@ -46,21 +47,6 @@ constexpr int kTables = 200;
 constexpr int kColumns = 20;
 
 void Exec(sqlite3* db, const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); }
-
-// Until the library's own UpperCase is in place, the existence tests of the
-// metadata queries run on this stand-in with the same per-unit mapping.
-void StandInUpperCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
-  const int bytes = sqlite3_value_bytes16(argv[0]);
-  if (p == nullptr) return sqlite3_result_null(ctx);
-  const UnicodeString upper = WideUpperCase(std::u16string_view(p, static_cast<size_t>(bytes) / 2));
-  sqlite3_result_text16(ctx, upper.data(), bytes, SQLITE_TRANSIENT);
-}
-
-void RegisterStandIns(sqlite3* handle) {
-  for (const char* name : {"UpperCase", "Upper"})
-    sqlite3_create_function(handle, name, 1, SQLITE_UTF8, nullptr, StandInUpperCase, nullptr, nullptr);
-}
 
 // --- metadata ----------------------------------------------------------------
 
@@ -161,11 +147,10 @@ void BenchMetadata(const std::filesystem::path& dir) {
 
   TSQLite3Database lib;
   lib.SetDatabaseName(Utf8ToString(file));
-  lib.OnCreateFunctions = [](TObject* sender) { RegisterStandIns(static_cast<TSQLite3Database*>(sender)->Handle()); };
   lib.Open();
   sqlite3* raw = nullptr;
   Check(sqlite3_open(file.c_str(), &raw), raw);
-  RegisterStandIns(raw);
+  RegisterFunctions(raw);  // the library's UpperCase, for the existence tests
 
   const Answers expected = RawRound(raw, false);
   if (LibraryRound(lib) != expected || RawRound(raw, true) != expected || expected.tables.size() != kTables ||
@@ -223,21 +208,34 @@ void BenchBackup(const std::filesystem::path& dir, int megabytes) {
   sqlite3* raw = nullptr;
   Check(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), raw);
 
-  std::vector<double> libTimes, rawTimes;
-  for (int round = 0; round < 5; ++round) {
+  auto libraryRun = [&] {
     std::filesystem::remove(target);
-    libTimes.push_back(Seconds([&] {
+    return Seconds([&] {
       if (!lib.BackupDatabase(Utf8ToString(target))) {
         std::fprintf(stderr, "backup: BackupDatabase answered false\n");
         std::exit(1);
       }
-    }));
-    if (std::filesystem::file_size(target) != std::filesystem::file_size(file)) {
-      std::fprintf(stderr, "backup: the copy differs in size\n");
-      std::exit(1);
-    }
+    });
+  };
+  auto rawRun = [&] {
     std::filesystem::remove(target);
-    rawTimes.push_back(Seconds([&] { RawBackup(raw, target); }));
+    return Seconds([&] { RawBackup(raw, target); });
+  };
+  if ((libraryRun(), std::filesystem::file_size(target)) != std::filesystem::file_size(file)) {
+    std::fprintf(stderr, "backup: the copy differs in size\n");
+    std::exit(1);
+  }
+  // Which side goes first alternates, so that a drift of the disk's speed
+  // falls on both.
+  std::vector<double> libTimes, rawTimes;
+  for (int round = 0; round < 9; ++round) {
+    if (round % 2 == 0) {
+      libTimes.push_back(libraryRun());
+      rawTimes.push_back(rawRun());
+    } else {
+      rawTimes.push_back(rawRun());
+      libTimes.push_back(libraryRun());
+    }
   }
   sqlite3_close(raw);
   std::filesystem::remove(target);

@@ -133,8 +133,6 @@ void UncompressInto(const void* input, size_t size, EngineBuffer& out) {
   out.size = s.total_out;
 }
 
-bool IsNumber(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
-
 void StrToBlob(sqlite3_context* ctx, int, sqlite3_value** argv) {
   try {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);

@@ -14,6 +14,12 @@ struct sqlite3;
 // fixed order. The registration results are not looked at.
 void RegisterFunctions(sqlite3* Handle);
 
+// Writes Value by the number pattern Format ("#,##0.00;(#,##0.00);zero"),
+// with the decimal and thousands separators of the user's locale; an empty
+// pattern gives the general form. Raises EConvertError "Format string too
+// long" for a pattern of more than 224 characters.
+UnicodeString FormatFloat(const UnicodeString& Format, double Value);
+
 // zlib streams (RFC 1950) of a whole value in memory. Compress writes at
 // zlib's default level; Uncompress reads a stream of any level and raises
 // Exception with zlib's text for the code ("data error", "buffer error",

@@ -3,6 +3,7 @@
 // the callbacks declared here.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -21,6 +22,14 @@ void ResultCurrentException(sqlite3_context* ctx) noexcept;
 void ResultText16(sqlite3_context* ctx, std::u16string_view text);
 // The argument as Unicode text (sqlite3_value_text16); NULL reads as "".
 UnicodeString ValueText16(sqlite3_value* value);
+// A count or offset argument: the low 32 bits of sqlite3_value_int64, signed
+// (a FLOAT is truncated toward zero by the engine, NULL reads as 0).
+inline int32_t ValueInt32(sqlite3_value* value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(sqlite3_value_int64(value)));
+}
+
+inline bool IsNull(sqlite3_value* value) { return sqlite3_value_type(value) == SQLITE_NULL; }
+inline bool IsNumber(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
 
 // Text and number functions.
 void Pos(sqlite3_context* ctx, int argc, sqlite3_value** argv);

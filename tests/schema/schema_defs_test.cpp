@@ -190,7 +190,6 @@ TEST_F(AttachTest, ItemTakesEmptySettingsFromAnotherConnectionAndLetsGoWhenItIsF
   TComponent form;
   TSQLite3Database* conn = new TSQLite3Database(&form);
   conn->SetDatabaseName(dir.File("main.db3"));
-  conn->OnCreateFunctions = schematest::RegisterStandIns;
   auto* other = new TSQLite3Database(&form);
   other->SetDatabaseName(dir.File("sub/Stock.db3"));
   other->SetSchemaName(u"linked");

@@ -1,0 +1,42 @@
+// The texts of the standard dialogs and buttons: titles of the message
+// dialogs by kind, their button captions and help texts, and the captions
+// of the other standard buttons. Each is a record that every lookup goes
+// through, so redirecting a record changes the text everywhere it is used
+// later. Qt's own standard buttons read the same records through
+// TDialogTextTranslator.
+#pragma once
+
+#include <QTranslator>
+
+#include "text/UnicodeText.h"
+
+// A text of the standard dialogs: its name and the text lookups give, the
+// English default until the record is redirected.
+struct TResStringRec {
+  const char* Identifier;
+  const char16_t* Text;
+};
+using PResStringRec = TResStringRec*;
+
+// Captions of the standard buttons and commands.
+extern TResStringRec SOpenButton, SOKButton, SCancelButton, SYesButton, SNoButton, SHelpButton, SCloseButton,
+    SIgnoreButton, SRetryButton, SAbortButton, SAllButton;
+// Titles of the message dialogs by kind.
+extern TResStringRec SMsgDlgWarning, SMsgDlgError, SMsgDlgInformation, SMsgDlgConfirm;
+// Button captions and help texts of the message dialogs.
+extern TResStringRec SMsgDlgYes, SMsgDlgNo, SMsgDlgOK, SMsgDlgCancel, SMsgDlgHelp, SMsgDlgHelpNone,
+    SMsgDlgHelpHelp, SMsgDlgAbort, SMsgDlgRetry, SMsgDlgIgnore, SMsgDlgAll, SMsgDlgNoToAll, SMsgDlgYesToAll;
+
+// The record's current text.
+UnicodeString LoadResString(PResStringRec record);
+
+// Answers Qt's requests for the texts of its standard buttons (the contexts
+// QPlatformTheme and QGnomeTheme) from the records above; every other text
+// is left to Qt.
+class TDialogTextTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                    int n = -1) const override;
+};

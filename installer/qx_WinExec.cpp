@@ -1,0 +1,30 @@
+#include "qx_WinExec.h"
+
+#include "shell/CommandLine.h"
+#include "shell/Launcher.h"
+
+namespace {
+
+// The show command has no counterpart for a started program here: a
+// program opens its windows itself.
+bool Run(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
+         bool elevated) {
+  TLaunchRequest request;
+  request.FileName = FileName;
+  request.Arguments = SplitCommandLineArguments(Params);
+  request.Directory = Directory;
+  request.Elevated = elevated;
+  return LaunchProgram(request);
+}
+
+}  // namespace
+
+bool RunProgram(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
+                int ShowCommand) {
+  return Run(FileName, Params, Directory, false);
+}
+
+bool RunElevated(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
+                 int ShowCommand) {
+  return Run(FileName, Params, Directory, true);
+}

@@ -1,0 +1,181 @@
+#include "shell/CommandLine.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct ProcessIdentity {
+  bool argumentsSet = false;
+  std::vector<UnicodeString> arguments;  // argv[0] first
+  UnicodeString programFileName;         // override; empty for the real one
+};
+
+ProcessIdentity& Identity() {
+  static ProcessIdentity identity;
+  return identity;
+}
+
+// The arguments the system started the process with (NUL-separated).
+std::vector<UnicodeString> ReadSystemArguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<UnicodeString> args;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    args.push_back(Utf8ToString(std::string_view(bytes).substr(start, end - start)));
+    start = end + 1;
+  }
+  return args;
+}
+
+const std::vector<UnicodeString>& Arguments() {
+  ProcessIdentity& id = Identity();
+  if (!id.argumentsSet) {
+    id.arguments = ReadSystemArguments();
+    id.argumentsSet = true;
+  }
+  return id.arguments;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The program name leads the command line quoted only when it holds a blank:
+// the system's own parse of the name knows no escapes.
+UnicodeString QuoteProgramName(const UnicodeString& name) {
+  for (char16_t c : name) {
+    if (IsBlank(c)) return u"\"" + name + u"\"";
+  }
+  return name;
+}
+
+}  // namespace
+
+void SetProcessArguments(int argc, const char* const* argv) {
+  std::vector<UnicodeString> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8ToString(argv[i]));
+  SetProcessArguments(args);
+}
+
+void SetProcessArguments(const std::vector<UnicodeString>& args) {
+  Identity().arguments = args;
+  Identity().argumentsSet = true;
+}
+
+UnicodeString GetCommandLineW() {
+  const std::vector<UnicodeString>& args = Arguments();
+  if (args.empty()) return UnicodeString();
+  UnicodeString line = QuoteProgramName(args[0]);
+  for (size_t i = 1; i < args.size(); ++i) {
+    line += u' ';
+    line += QuoteCommandLineArgument(args[i]);
+  }
+  return line;
+}
+
+int ParamCount() {
+  const size_t n = Arguments().size();
+  return n == 0 ? 0 : static_cast<int>(n - 1);
+}
+
+UnicodeString ParamStr(int index) {
+  if (index == 0) return ProgramFileName();
+  const std::vector<UnicodeString>& args = Arguments();
+  if (index < 0 || static_cast<size_t>(index) >= args.size()) return UnicodeString();
+  return args[static_cast<size_t>(index)];
+}
+
+UnicodeString ProgramFileName() {
+  const UnicodeString& overridden = Identity().programFileName;
+  if (!overridden.empty()) return overridden;
+  std::string buf(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return UnicodeString();
+  buf.resize(static_cast<size_t>(n));
+  return Utf8ToString(buf);
+}
+
+void SetProgramFileName(const UnicodeString& fileName) { Identity().programFileName = fileName; }
+
+UnicodeString QuoteCommandLineArgument(std::u16string_view arg) {
+  bool needsQuotes = arg.empty();
+  for (char16_t c : arg) {
+    if (IsBlank(c) || c == u'"') needsQuotes = true;
+  }
+  if (!needsQuotes) return UnicodeString(arg);
+
+  UnicodeString out = u"\"";
+  size_t backslashes = 0;
+  for (char16_t c : arg) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped.
+    out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+    backslashes = 0;
+    out += c;
+  }
+  // Backslashes before the closing quote are doubled so it stays a quote.
+  out.append(backslashes * 2, u'\\');
+  out += u'"';
+  return out;
+}
+
+UnicodeString JoinCommandLineArguments(const std::vector<UnicodeString>& args) {
+  UnicodeString line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) line += u' ';
+    line += QuoteCommandLineArgument(args[i]);
+  }
+  return line;
+}
+
+std::vector<UnicodeString> SplitCommandLineArguments(std::u16string_view text) {
+  std::vector<UnicodeString> args;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (true) {
+    while (i < n && IsBlank(text[i])) ++i;
+    if (i >= n) break;
+    UnicodeString arg;
+    bool quoted = false;
+    while (i < n && (quoted || !IsBlank(text[i]))) {
+      const char16_t c = text[i];
+      if (c == u'\\') {
+        size_t backslashes = 0;
+        while (i < n && text[i] == u'\\') {
+          ++backslashes;
+          ++i;
+        }
+        if (i < n && text[i] == u'"') {
+          arg.append(backslashes / 2, u'\\');
+          if (backslashes % 2 == 1) {
+            arg += u'"';
+            ++i;
+          }
+        } else {
+          arg.append(backslashes, u'\\');
+        }
+      } else if (c == u'"') {
+        if (quoted && i + 1 < n && text[i + 1] == u'"') {
+          arg += u'"';  // two quotes inside quoting: one literal quote
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        arg += c;
+        ++i;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}

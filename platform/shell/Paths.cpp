@@ -1,0 +1,3 @@
+#include "shell/Paths.h"
+
+std::filesystem::path ToFsPath(std::u16string_view name) { return std::filesystem::path(StringToUtf8(name)); }

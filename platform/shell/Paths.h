@@ -1,0 +1,17 @@
+// File names on this platform: the suffix of a program file and the
+// file-system path of a UTF-16 name. The text operations on paths (the
+// separator, ExtractFilePath, ChangeFileExt, ...) are in
+// files/DirectoryListing.h.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "files/DirectoryListing.h"
+#include "text/UnicodeText.h"
+
+// The suffix of a program file: "" here, where Windows has ".exe".
+inline constexpr std::u16string_view ExeExtension = u"";
+
+// The file-system path of a UTF-16 name (UTF-8 bytes on this platform).
+std::filesystem::path ToFsPath(std::u16string_view name);

@@ -1,0 +1,16 @@
+// The shell's special folders, by their Windows folder numbers, mapped onto
+// the XDG base and user directories.
+#pragma once
+
+#include "text/UnicodeText.h"
+
+// The user's desktop: XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop.
+inline constexpr int CSIDL_DESKTOPDIRECTORY = 16;
+// The user's local application data: $XDG_DATA_HOME, else ~/.local/share.
+inline constexpr int CSIDL_LOCAL_APPDATA = 28;
+
+// Stores the folder's path, without trailing separator, in path. With
+// create set, a missing folder is made (with the folders above it). False,
+// with path emptied, for an unknown number, when the home folder is unknown,
+// or when the folder is missing and cannot be made.
+bool SHGetSpecialFolderPathW(UnicodeString& path, int folder, bool create);

@@ -1,0 +1,30 @@
+// Top-level windows by their class, standing in for FindWindowW and
+// SetForegroundWindow: on X11 a window's class is the class part of its
+// WM_CLASS property. Every call opens its own connection to the display
+// named by $DISPLAY; without a reachable display nothing is found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text/UnicodeText.h"
+
+// An X11 window id; 0 for none.
+using HWND = uint32_t;
+
+// The topmost top-level window whose class is className (letter case does
+// not count, as with Windows class names); 0 when there is none. A window
+// manager's frame is looked through to the client window inside it.
+HWND FindWindowW(const UnicodeString& className);
+
+// Raises the window and asks for it to be activated (through the window
+// manager when one runs, else by giving it the input focus). False when the
+// display cannot be reached or the window does not exist.
+bool SetForegroundWindow(HWND window);
+
+// Sets the WM_CLASS of a window: its instance and class names. Done before
+// the window is first shown, it is what window managers and FindWindowW see.
+bool SetWindowClass(HWND window, const std::string& instanceName, const std::string& className);
+
+// The window's title (_NET_WM_NAME, else WM_NAME); "" when it has none.
+UnicodeString GetWindowTitle(HWND window);

@@ -1,0 +1,219 @@
+// The start-up: relocation into the per-user folder of a temporary home,
+// the restart of the copy with the same tail, the elevation offer answered
+// both ways, and the failures that stop a relocation.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "InstallerTestSupport.h"
+#include "Startup.h"
+#include "TestSupport.h"
+#include "core/Exceptions.h"
+#include "shell/CommandLine.h"
+#include "shell/UserRights.h"
+
+namespace fs = std::filesystem;
+using namespace installertest;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    fs::create_directories(home());
+    fs::create_directories(source());
+    WriteFile(source() / "UpdateTAVO", "program bytes");
+    fs::permissions(source() / "UpdateTAVO", fs::perms(0755));
+    WriteFile(source() / "UpdateTAVO.db3", "package bytes");
+    RunFrom(source() / "UpdateTAVO", {u"/SILENT", u"/DIR=/srv/Apps x"});
+    SetUserAnAdminOverride(true);
+    LocalAppDataPath.clear();
+    RunParams.clear();
+  }
+  void TearDown() override {
+    SetProgramFileName(u"");
+    SetUserAnAdminOverride(std::nullopt);
+  }
+
+  fs::path home() const { return temp_.path() / "home"; }
+  fs::path source() const { return temp_.path() / "from usb"; }
+  fs::path perUser() const { return home() / ".local/share/QX sistemi"; }
+
+  // Pretends that the program runs from `program` with these arguments.
+  void RunFrom(const fs::path& program, std::vector<UnicodeString> args) {
+    SetProgramFileName(Utf8ToString(program.string()));
+    args.insert(args.begin(), Utf8ToString(program.string()));
+    SetProcessArguments(args);
+  }
+
+  // Names left in the per-user folder.
+  std::vector<std::string> PerUserEntries() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(perUser(), ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir temp_;
+  ScopedEnv home_{"HOME", home().string()};
+  ScopedEnv dataHome_{"XDG_DATA_HOME", std::nullopt};
+  RecordingLauncher launcher_;
+  RecordingDialogs dialogs_{mrNo};
+};
+
+TEST_F(StartupTest, CopiesProgramAndPackageAndStartsTheCopyWithTheSameTail) {
+  WriteFile(home() / "stale", "");
+  fs::create_directories(perUser());
+  WriteFile(perUser() / "UpdateTAVO", "old program");
+  WriteFile(perUser() / "UpdateTAVO.db3", "old package");
+
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByRelocation);
+
+  EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO"), "program bytes");
+  EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO.db3"), "package bytes");
+  EXPECT_EQ(fs::status(perUser() / "UpdateTAVO").permissions() & fs::perms::owner_exec,
+            fs::perms::owner_exec);
+  EXPECT_EQ(PerUserEntries(), (std::vector<std::string>{"UpdateTAVO", "UpdateTAVO.db3"}));
+
+  ASSERT_EQ(launcher_.requests.size(), 1u);
+  const TLaunchRequest& r = launcher_.requests[0];
+  EXPECT_EQ(r.FileName, Utf8ToString((perUser() / "UpdateTAVO").string()));
+  EXPECT_EQ(r.Directory, Utf8ToString(perUser().string()));
+  EXPECT_EQ(r.Arguments, (std::vector<UnicodeString>{u"/SILENT", u"/DIR=/srv/Apps x"}));
+  EXPECT_FALSE(r.Elevated);
+  EXPECT_EQ(RunParams, uR"(/SILENT "/DIR=/srv/Apps x")");
+  EXPECT_EQ(LocalAppDataPath, Utf8ToString((home() / ".local/share").string()));
+  EXPECT_TRUE(dialogs_.shown.empty()) << "a relocating run asks nothing";
+}
+
+TEST_F(StartupTest, TheDataHomeOfTheEnvironmentIsThePerUserRoot) {
+  ScopedEnv dataHome("XDG_DATA_HOME", (temp_.path() / "data").string());
+  SetUserAnAdminOverride(false);
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByRelocation);
+  EXPECT_TRUE(fs::exists(temp_.path() / "data/QX sistemi/UpdateTAVO.db3"));
+  EXPECT_TRUE(dialogs_.shown.empty()) << "the restarted copy asks, not this one";
+}
+
+TEST_F(StartupTest, TheCopyInThePerUserFolderDoesNotRelocateAgain) {
+  fs::create_directories(perUser());
+  WriteFile(perUser() / "UpdateTAVO.db3", "package copy");
+  RunFrom(perUser() / "UpdateTAVO", {u"/SILENT"});
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow);
+  EXPECT_TRUE(launcher_.requests.empty());
+  EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO.db3"), "package copy");
+  EXPECT_TRUE(dialogs_.shown.empty()) << "an administrator is not asked";
+
+  // The system names the program by its resolved path; a home reached
+  // through a link is the same folder.
+  fs::create_symlink(home(), temp_.path() / "linked home");
+  ScopedEnv linked("HOME", (temp_.path() / "linked home").string());
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow);
+  EXPECT_TRUE(launcher_.requests.empty());
+}
+
+TEST_F(StartupTest, APreparationRunNeitherRelocatesNorAsks) {
+  SetUserAnAdminOverride(false);
+  for (const char16_t* param : {u"/PREPARE", u"/prepare", u"x/PrEpArEy"}) {
+    RunFrom(source() / "UpdateTAVO", {u"/SILENT", param});
+    EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow) << StringToUtf8(param);
+    EXPECT_EQ(RunParams, u"/PREPARE");
+  }
+  EXPECT_TRUE(launcher_.requests.empty());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_TRUE(LocalAppDataPath.empty());
+  EXPECT_FALSE(fs::exists(perUser()));
+}
+
+TEST_F(StartupTest, ElevationIsOfferedWithoutAdministratorRights) {
+  fs::create_directories(perUser());
+  RunFrom(perUser() / "UpdateTAVO", {u"/DIR=/srv/a b"});
+  SetUserAnAdminOverride(false);
+
+  {
+    RecordingDialogs yes(mrYes);
+    EXPECT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByElevation);
+    ASSERT_EQ(yes.shown.size(), 1u);
+    EXPECT_EQ(yes.shown[0].title, "Potrditev");
+    EXPECT_EQ(yes.shown[0].text, "Zaženi aplikacijo kot skrbnik?");
+    EXPECT_EQ(yes.shown[0].icon, QMessageBox::Question);
+    EXPECT_EQ(yes.shown[0].buttons, (std::vector<QString>{"&Da", "&Ne"}));
+  }
+  ASSERT_EQ(launcher_.requests.size(), 1u);
+  EXPECT_TRUE(launcher_.requests[0].Elevated);
+  EXPECT_EQ(launcher_.requests[0].FileName, Utf8ToString((perUser() / "UpdateTAVO").string()));
+  EXPECT_EQ(launcher_.requests[0].Directory, Utf8ToString(perUser().string()));
+  EXPECT_EQ(launcher_.requests[0].Arguments, (std::vector<UnicodeString>{u"/DIR=/srv/a b"}));
+
+  {
+    RecordingDialogs no(mrNo);
+    EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow);
+    EXPECT_EQ(no.shown.size(), 1u);
+  }
+  EXPECT_EQ(launcher_.requests.size(), 1u) << "No starts nothing";
+}
+
+TEST_F(StartupTest, ADeclinedElevationEndsTheFirstProcessAllTheSame) {
+  RecordingLauncher declined(false);
+  RunFrom(perUser() / "UpdateTAVO", {});
+  SetUserAnAdminOverride(false);
+  RecordingDialogs yes(mrYes);
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByElevation);
+  EXPECT_EQ(declined.requests.size(), 1u);
+}
+
+// Each failure stops the relocation with an error that names the path and
+// the reason; no copy is started and nothing is left under the final names.
+TEST_F(StartupTest, AFailedRelocationStartsNothingAndLeavesNoHalfCopy) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {"missing package", [&] { fs::remove(source() / "UpdateTAVO.db3"); },
+       u"UpdateTAVO.db3 ni možno kopirati"},
+      {"per-user folder blocked by a file",
+       [&] {
+         fs::create_directories(perUser().parent_path());
+         WriteFile(perUser(), "");
+       },
+       u"QX sistemi ni možno kreirati!"},
+      {"data home cannot be made",
+       [&] {
+         WriteFile(temp_.path() / "file", "");
+         setenv("XDG_DATA_HOME", (temp_.path() / "file/data").c_str(), 1);
+       },
+       u"Mape za lokalne podatke aplikacij ni možno najti ali kreirati!"},
+      {"package copy cannot take its name", [&] { fs::create_directories(perUser() / "UpdateTAVO.db3"); },
+       u"UpdateTAVO.db3 ni možno kopirati"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+    fs::remove_all(home());
+    fs::create_directories(home());
+    WriteFile(source() / "UpdateTAVO.db3", "package bytes");
+    c.arrange();
+    launcher_.requests.clear();
+
+    try {
+      RunStartupSequence();
+      ADD_FAILURE() << "no error";
+    } catch (const EOSError& e) {
+      EXPECT_NE(e.Message().find(c.message), UnicodeString::npos) << e.what();
+    }
+    EXPECT_TRUE(launcher_.requests.empty());
+    for (const std::string& name : PerUserEntries()) {
+      EXPECT_NE(name, "UpdateTAVO");
+      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+  }
+}
+
+}  // namespace
