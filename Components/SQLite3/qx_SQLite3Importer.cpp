@@ -101,7 +101,7 @@ UnicodeString UniformLineBreaks(UnicodeString text) {
 
 // How a non-null value of a field is bound.
 enum class TBindKind {
-  Refused, Text, WideText, Int, Int64, Boolean, Double, Bcd, Date, Time, DateTime, Graphic, Bytes,
+  Refused, Text, WideText, Int, Int64, Boolean, Double, Currency, Bcd, Date, Time, DateTime, Graphic, Bytes,
 };
 
 TBindKind BindKindOf(TFieldType type, bool blobToMemo) {
@@ -114,7 +114,8 @@ TBindKind BindKindOf(TFieldType type, bool blobToMemo) {
       return TBindKind::Int;
     case ftLargeint: return TBindKind::Int64;
     case ftBoolean: return TBindKind::Boolean;
-    case ftFloat: case ftSingle: case ftCurrency: return TBindKind::Double;
+    case ftFloat: case ftSingle: return TBindKind::Double;
+    case ftCurrency: return TBindKind::Currency;
     case ftBCD: case ftFMTBcd: return TBindKind::Bcd;
     case ftDate: return TBindKind::Date;
     case ftTime: return TBindKind::Time;
@@ -380,17 +381,21 @@ void BindValue(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, const TImported
     case TBindKind::WideText:
       stmt.Bind_Str(index, f.Blob ? UniformLineBreaks(field->AsWideString()) : field->AsWideString());
       break;
-    case TBindKind::Int: stmt.Bind_Int(index, field->AsVariant().AsInteger()); break;
-    case TBindKind::Int64: stmt.Bind_Int64(index, field->AsVariant().AsInt64()); break;
-    case TBindKind::Boolean: stmt.Bind_Int(index, field->AsVariant().AsBoolean() ? 1 : 0); break;
-    case TBindKind::Double: stmt.Bind_Double(index, field->AsVariant().AsDouble()); break;
+    // The typed reads of the integer, float and date fields give what their
+    // variants convert to; currency and BCD values go through the variant,
+    // which rounds a currency to four decimals and keeps a whole BCD exact.
+    case TBindKind::Int: stmt.Bind_Int(index, field->AsInteger()); break;
+    case TBindKind::Int64: stmt.Bind_Int64(index, field->AsLargeInt()); break;
+    case TBindKind::Boolean: stmt.Bind_Int(index, field->AsBoolean() ? 1 : 0); break;
+    case TBindKind::Double: stmt.Bind_Double(index, field->AsFloat()); break;
+    case TBindKind::Currency: stmt.Bind_Double(index, field->AsVariant().AsDouble()); break;
     case TBindKind::Bcd:
       if (field->Size() == 0) stmt.Bind_Int64(index, field->AsVariant().AsInt64());
       else stmt.Bind_Double(index, field->AsVariant().AsDouble());
       break;
-    case TBindKind::Date: stmt.Bind_Date(index, field->AsVariant().AsDateTime()); break;
-    case TBindKind::Time: stmt.Bind_Time(index, field->AsVariant().AsDateTime()); break;
-    case TBindKind::DateTime: stmt.Bind_DateTime(index, field->AsVariant().AsDateTime()); break;
+    case TBindKind::Date: stmt.Bind_Date(index, field->AsDateTime()); break;
+    case TBindKind::Time: stmt.Bind_Time(index, field->AsDateTime()); break;
+    case TBindKind::DateTime: stmt.Bind_DateTime(index, field->AsDateTime()); break;
     case TBindKind::Graphic: BindBytes(stmt, index, dataSet, field, true); break;
     case TBindKind::Bytes: BindBytes(stmt, index, dataSet, field, false); break;
     case TBindKind::Refused: break;

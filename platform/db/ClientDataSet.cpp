@@ -333,9 +333,8 @@ const TClientDataSet::TRecord* TClientDataSet::CurrentRecord() const {
   const TDataSetState state = State();
   if (state == dsEdit || state == dsInsert) return &FEditRecord;
   if (IsEmpty()) return nullptr;
-  const int64_t index = Info(ActiveBuffer()).Index;
-  if (index < 0 || index >= static_cast<int64_t>(FRecords.size())) return nullptr;
-  return &FRecords[static_cast<size_t>(index)];
+  const size_t index = static_cast<size_t>(Info(ActiveBuffer()).Index);  // -1 wraps to a huge index
+  return index < FRecords.size() ? &FRecords[index] : nullptr;
 }
 
 TClientDataSet::TRecord& TClientDataSet::EditRecord() {
@@ -344,15 +343,22 @@ TClientDataSet::TRecord& TClientDataSet::EditRecord() {
 }
 
 bool TClientDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  const TSlot* slot = SlotOf(Field);
+  // Every field of every record passes here: the checks are kept short.
+  const size_t index = static_cast<size_t>(Field->FieldNo() - 1);  // below 1 wraps to a huge index
+  if (index >= FSlots.size()) return false;
   const TRecord* record = CurrentRecord();
-  if (slot == nullptr || record == nullptr || record->Data == nullptr) return false;
-  const size_t index = static_cast<size_t>(Field->FieldNo() - 1);
-  if (record->Data[index] == 0) return false;
+  if (record == nullptr || record->Data == nullptr || record->Data[index] == 0) return false;
   if (Buffer == nullptr) return true;
+  const TSlot* slot = &FSlots[index];
   const uint8_t* value = record->Data.get() + slot->Offset;
   switch (slot->Kind) {
     case TSlotKind::Fixed:
+      switch (slot->Size) {
+        case 4: std::memcpy(Buffer, value, 4); break;
+        case 8: std::memcpy(Buffer, value, 8); break;
+        default: std::memcpy(Buffer, value, static_cast<size_t>(slot->Size)); break;
+      }
+      break;
     case TSlotKind::Ansi:
     case TSlotKind::Wide:
       std::memcpy(Buffer, value, static_cast<size_t>(slot->Size));
