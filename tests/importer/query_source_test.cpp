@@ -31,12 +31,19 @@ std::u16string Rows(TSQLite3Database& db, const std::u16string& table) {
                         u"(select * from " + table + u" order by ID)");
 }
 
-TEST(ImportFromQuery, ATableIsCopiedFromOneConnectionToAnother) {
-  auto source = testsupport::OpenMemoryDatabase();
-  auto target = testsupport::OpenMemoryDatabase();
-  FillSource(*source);
+// A filled source connection with a query on it, and an empty target.
+class ImportFromQuery : public ::testing::Test {
+ protected:
+  ImportFromQuery() {
+    FillSource(*source);
+    query.SetDatabase(source.get());
+  }
+  std::unique_ptr<TSQLite3Database> source = testsupport::OpenMemoryDatabase();
+  std::unique_ptr<TSQLite3Database> target = testsupport::OpenMemoryDatabase();
   TSQLite3Query query;
-  query.SetDatabase(source.get());
+};
+
+TEST_F(ImportFromQuery, ATableIsCopiedFromOneConnectionToAnother) {
   query.SQL().SetText(u"select * from T");
 
   EXPECT_EQ(target->ImportDataSet(&query, u"T2"), 3);
@@ -51,12 +58,7 @@ TEST(ImportFromQuery, ATableIsCopiedFromOneConnectionToAnother) {
             u"3|'three'|'n'|-2.25|7|2451546.5|X''");
 }
 
-TEST(ImportFromQuery, AnOpenForwardOnlyQueryImportsFromItsRowAndHasNoBookmark) {
-  auto source = testsupport::OpenMemoryDatabase();
-  auto target = testsupport::OpenMemoryDatabase();
-  FillSource(*source);
-  TSQLite3Query query;
-  query.SetDatabase(source.get());
+TEST_F(ImportFromQuery, AnOpenForwardOnlyQueryImportsFromItsRowAndHasNoBookmark) {
   query.Open(u"select ID, NAME from T order by ID");
   query.Next();
   EXPECT_THROW(query.GetBookmark(), EDatabaseError);
