@@ -1,5 +1,5 @@
-// Helpers shared by the benchmarks: wall-clock and thread CPU timing, medians and the engine result
-// check of the raw side.
+// Helpers shared by the benchmarks: wall-clock and thread CPU timing,
+// medians and the engine result check of the raw side.
 #pragma once
 
 #include <algorithm>

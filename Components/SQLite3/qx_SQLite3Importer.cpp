@@ -225,7 +225,8 @@ UnicodeString TSQLite3Importer::CreateTableSql() {
   UnicodeString keyText = FPrimaryKey;
   for (char16_t& c : keyText)
     if (c == u';') c = u',';
-  std::vector<UnicodeString> keys = keyText.empty() ? std::vector<UnicodeString>() : SplitDelimited(keyText, u',', false);
+  std::vector<UnicodeString> keys;
+  if (!keyText.empty()) keys = SplitDelimited(keyText, u',', false);
 
   UnicodeString sql = u"create table " + QuoteName(FTableName) + u" (";
   for (int i = 0; i < fields.Count(); ++i) {
