@@ -1,0 +1,105 @@
+#include "Package.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "db/FieldTypes.h"
+#include "files/DirectoryListing.h"
+#include "files/FileAttributes.h"
+
+namespace {
+
+// The separator of the folders that the package names.
+constexpr char16_t kPackageDelim = u'\\';
+
+void ReplaceFirst(UnicodeString& text, std::u16string_view macro, const UnicodeString& value) {
+  const size_t at = text.find(macro);
+  if (at != UnicodeString::npos) text.replace(at, macro.size(), value);
+}
+
+}  // namespace
+
+void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
+  Query.SetDatabase(Database);
+  TStrings& sql = Query.SQL();
+  sql.BeginUpdate();
+  sql.Clear();
+  sql.Add(u"insert into FILES (DESTDIR,DESTNAME,FLAGS,ATTRIBS,COMPONENTS,FILE)");
+  sql.Add(u"values (:DESTDIR,:DESTNAME,:FLAGS,:ATTRIBS,:COMPONENTS,:FILE)");
+  sql.EndUpdate();
+  TParams& params = Query.Params();
+  for (int i = 0; i < 5; ++i) params[i].SetDataType(ftString);
+  params[5].SetDataType(ftBlob);
+}
+
+void SetUpFilesQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
+  Query.SetDatabase(Database);
+  TStrings& sql = Query.SQL();
+  sql.BeginUpdate();
+  sql.Clear();
+  sql.Add(u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, uncompress(FILE) \"FILE:blob\"");
+  sql.Add(u"from FILES");
+  sql.Add(u"order by rowid");
+  sql.EndUpdate();
+}
+
+UnicodeString ExpandDestDir(const UnicodeString& DestDir, const UnicodeString& App,
+                            const UnicodeString& UserDesktop) {
+  UnicodeString folder = DestDir;
+  std::replace(folder.begin(), folder.end(), kPackageDelim, PathDelim);
+  ReplaceFirst(folder, u"{app}", App);
+  ReplaceFirst(folder, u"{userdesktop}", UserDesktop);
+  return folder;
+}
+
+bool OnlyIfDoesntExist(const UnicodeString& Flags) { return Contains(Flags, u"onlyifdoesntexist"); }
+
+uint32_t AttributesOf(const UnicodeString& Attribs) {
+  uint32_t attrs = 0;
+  if (Contains(Attribs, u"system")) attrs |= faSysFile;
+  if (Contains(Attribs, u"hidden")) attrs |= faHidden;
+  if (Contains(Attribs, u"readonly")) attrs |= faReadOnly;
+  return attrs;
+}
+
+TModule ModuleOf(const UnicodeString& DestName) {
+  static constexpr std::u16string_view kPrefixes[] = {u"Lumar.", u"Zavik.", u"Pelin.",
+                                                      u"Tromb.", u"Nuvel.", u"Moska."};
+  for (size_t i = 0; i < std::size(kPrefixes); ++i) {
+    if (std::u16string_view(DestName).starts_with(kPrefixes[i])) return static_cast<TModule>(i);
+  }
+  return mdNone;
+}
+
+std::vector<uint8_t> CompressPackageFile(const void* Data, size_t Size) {
+  z_stream s{};
+  int rc = deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+  if (rc != Z_OK) throw Exception(u"Compression error: " + Utf8ToString(zError(rc)));
+  struct Ender {
+    z_stream* s;
+    ~Ender() { deflateEnd(s); }
+  } ender{&s};
+  std::vector<uint8_t> out(deflateBound(&s, static_cast<uLong>(Size)));
+  // zlib counts in 32 bits: the input and the output go in slices.
+  constexpr size_t kSlice = size_t(1) << 30;
+  const Bytef* in = static_cast<const Bytef*>(Data);
+  size_t inLeft = Size;
+  do {
+    const size_t inSlice = std::min(inLeft, kSlice);
+    s.next_in = const_cast<Bytef*>(in);
+    s.avail_in = static_cast<uInt>(inSlice);
+    const size_t written = s.total_out;
+    s.next_out = out.data() + written;
+    s.avail_out = static_cast<uInt>(std::min(out.size() - written, kSlice));
+    rc = deflate(&s, inLeft == inSlice ? Z_FINISH : Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+      throw Exception(u"Compression error: " + Utf8ToString(zError(rc)));
+    const size_t used = inSlice - s.avail_in;
+    in += used;
+    inLeft -= used;
+  } while (rc != Z_STREAM_END);
+  out.resize(s.total_out);
+  return out;
+}
