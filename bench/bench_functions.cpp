@@ -20,20 +20,15 @@
 
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
 #include "qx_SQLite3Functions.h"
 
 namespace {
 
+using bench::Check;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 5;
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "engine error %d: %s\n", rc, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
 
 // A memory database with table t(i integer, x real) of `rows` rows; the
 // doubles have three decimals, a quarter of them negative.

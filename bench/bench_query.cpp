@@ -33,10 +33,13 @@
 #include <QVariant>
 #endif
 
+#include "BenchSupport.h"
 #include "qx_SQLite3.h"
 #include "qx_SQLite3Query.h"
 
 namespace {
+
+using bench::Median;
 
 // The thread's CPU time: other processes on the machine do not count in it.
 double ThreadSeconds() {
@@ -49,11 +52,6 @@ double Seconds(const std::function<void()>& work) {
   const double start = ThreadSeconds();
   work();
   return ThreadSeconds() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void Check(bool ok, const char* what) {

@@ -20,22 +20,14 @@
 
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
 #include "qx_SQLite3.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& work) {
-  auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Check;
+using bench::Median;
+using bench::Seconds;
 
 // 1000 distinct 20-character texts, reused in turn.
 std::vector<std::u16string> MakeTexts() {
@@ -48,13 +40,6 @@ std::vector<std::u16string> MakeTexts() {
     texts.push_back(t);
   }
   return texts;
-}
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "engine error %d: %s\n", rc, sqlite3_errmsg(db));
-    std::exit(1);
-  }
 }
 
 void RawInsert(const std::string& file, long rows, const std::vector<std::u16string>& texts) {

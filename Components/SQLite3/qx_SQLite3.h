@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "classes/Collection.h"
+#include "classes/Strings.h"
 #include "db/Connection.h"
 #include "db/FieldDefs.h"
 #include "db/Params.h"
@@ -21,6 +24,7 @@ struct sqlite3_stmt;
 
 class TSQLite3Stmt;
 class TSQLite3Database;
+class TSchemaDefs;
 
 // The engine's destructor argument of a bind: SQLITE_STATIC (0),
 // SQLITE_TRANSIENT (-1) or a release routine.
@@ -117,8 +121,49 @@ class TSQLite3Database : public TCustomConnection {
   void Commit();
   void Rollback();
 
-  // Schema members (SchemaName, SchemaDefs) and metadata queries: see the
-  // schema section of this library.
+  // Schema members and metadata queries: see the schema section below.
+  const UnicodeString& SchemaName() const { return FSchemaName; }
+  void SetSchemaName(const UnicodeString& v) { FSchemaName = v; }
+  TSchemaDefs* SchemaDefs() const { return FSchemaDefs.get(); }
+  void SetSchemaDefs(const TSchemaDefs* Value);
+
+  static UnicodeString ProperName(const UnicodeString& S);
+  bool TableExists(const UnicodeString& TableName);
+  bool TableExists(const UnicodeString& SchemaName, const UnicodeString& TableName);
+  bool ViewExists(const UnicodeString& TableName);
+  bool ViewExists(const UnicodeString& SchemaName, const UnicodeString& TableName);
+  bool SchemaExists(const UnicodeString& SchemaName);
+  bool ColumnExists(const UnicodeString& TableName, const UnicodeString& ColumnName);
+  bool ColumnExists(const UnicodeString& SchemaName, const UnicodeString& TableName,
+                    const UnicodeString& ColumnName);
+  void GetTableNames(TStrings& List, const UnicodeString& SchemaName = {});
+  void GetViewNames(TStrings& List, const UnicodeString& SchemaName = {});
+  void GetSchemaNames(TStrings& List, bool AddFileName = false);
+  void GetFieldNames(TStrings& List, const UnicodeString& TableName);
+  void GetFieldNames(TStrings& List, const UnicodeString& SchemaName, const UnicodeString& TableName);
+  void GetKeyFieldNames(TStrings& List, const UnicodeString& TableName);
+  void GetKeyFieldNames(TStrings& List, const UnicodeString& SchemaName, const UnicodeString& TableName);
+  int32_t RecordCount(const UnicodeString& TableName, const UnicodeString& Filter);
+  int32_t RecordCount(const UnicodeString& SchemaName, const UnicodeString& TableName,
+                      const UnicodeString& Filter);
+  int32_t LastRowid(const UnicodeString& TableName);
+  int32_t LastRowid(const UnicodeString& SchemaName, const UnicodeString& TableName);
+  UnicodeString CreateObjectSQL(const UnicodeString& ObjectName, const UnicodeString& ObjectType);
+  UnicodeString CreateObjectSQL(const UnicodeString& SchemaName, const UnicodeString& ObjectName,
+                                const UnicodeString& ObjectType);
+  UnicodeString CreateTableSQL(const UnicodeString& TableName);
+  UnicodeString CreateTableSQL(const UnicodeString& SchemaName, const UnicodeString& TableName);
+  UnicodeString CreateViewSQL(const UnicodeString& ViewName);
+  UnicodeString CreateViewSQL(const UnicodeString& SchemaName, const UnicodeString& ViewName);
+
+  void AttachDatabase(const UnicodeString& ADatabaseName, const UnicodeString& ASchemaName = {});
+  void DetachDatabase(const UnicodeString& ASchemaName, bool ADropDatabase = false);
+  void AttachDatabases();
+  void DetachDatabases();
+  bool BackupDatabase(const UnicodeString& ADatabaseName);
+  bool RestoreDatabase(const UnicodeString& ADatabaseName);
+  void DropDatabase();
+
   // Import shortcuts (CreateTableFrom, ImportDataSet, ImportData): see the
   // importer.
 
@@ -151,6 +196,87 @@ class TSQLite3Database : public TCustomConnection {
   int32_t FProgressOpCodes = DefaultProgressOpCodes;
   bool FHandleProgress = false;
   bool FUseAuthorizer = false;
+  UnicodeString FSchemaName;
+  std::unique_ptr<TSchemaDefs> FSchemaDefs;
+};
+
+// ---------------------------------------------------------------------------
+// Schema section: the schemas a connection attaches.
+//
+// A TSchemaDef describes one database file to attach under a schema name;
+// its Active flag attaches and detaches it on the owning connection. Empty
+// settings are taken from another connection (Database): its SchemaName
+// and its DatabaseName.
+// ---------------------------------------------------------------------------
+
+class TSchemaDef : public TCollectionItem {
+ public:
+  explicit TSchemaDef(TCollection* Collection);
+
+  // Writing True attaches, False detaches; only while the item is enabled
+  // and the owning connection is open, otherwise Active reads False. When
+  // attaching or detaching raises, Active keeps its old value.
+  bool Active() const { return FActive; }
+  void SetActive(bool Value);
+  // Writing False first deactivates the item.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  // Writing a different value first deactivates the item (detaching it
+  // under the name it was attached with); it stays inactive afterwards.
+  const UnicodeString& SchemaName() const { return FSchemaName; }
+  void SetSchemaName(const UnicodeString& Value);
+  const UnicodeString& DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const UnicodeString& Value);
+  TSQLite3Database* Database() const { return FDatabase; }
+  void SetDatabase(TSQLite3Database* Value);
+
+  // SchemaName, or the SchemaName of Database when that is empty.
+  UnicodeString EffectiveSchemaName() const;
+  // DatabaseName, or the DatabaseName of Database when that is empty.
+  UnicodeString EffectiveDatabaseName() const;
+  // The connection that owns the collection.
+  TSQLite3Database* SQLiteDatabase() const { return FSQLiteDatabase; }
+
+  // Copies Enabled, SchemaName, DatabaseName and Database of another item;
+  // Active is not copied.
+  void Assign(const TPersistent* Source) override;
+  UnicodeString ClassName() const override { return u"TSchemaDef"; }
+
+ private:
+  friend class TSQLite3Database;
+  // Lets go of a connection that is going away, also when detaching fails.
+  void DatabaseRemoved();
+
+  TSQLite3Database* FSQLiteDatabase = nullptr;
+  bool FActive = false;
+  bool FEnabled = true;
+  UnicodeString FSchemaName;
+  UnicodeString FDatabaseName;
+  TSQLite3Database* FDatabase = nullptr;
+  // The schema name the item is attached under while it is active.
+  UnicodeString FAttachedSchemaName;
+};
+
+class TSchemaDefs : public TCollection {
+ public:
+  explicit TSchemaDefs(TSQLite3Database* ASQLiteDatabase);
+
+  TSchemaDef* AddSchemaDef();
+  // The first item whose own SchemaName equals Name, ignoring the case of
+  // ASCII letters; null when none does.
+  TSchemaDef* FindBySchemaName(const UnicodeString& Name) const;
+  TSchemaDef* Items(int Index) const { return static_cast<TSchemaDef*>(TCollection::Items(Index)); }
+  // Items[Index] := Value copies Value into the item at Index.
+  void SetItems(int Index, const TSchemaDef* Value) { Items(Index)->Assign(Value); }
+  TSQLite3Database* SQLiteDatabase() const { return FSQLiteDatabase; }
+  TObject* GetOwner() const override;
+  UnicodeString ClassName() const override { return u"TSchemaDefs"; }
+
+ protected:
+  void AssignTo(TPersistent* Dest) const override;
+
+ private:
+  TSQLite3Database* FSQLiteDatabase;
 };
 
 // ---------------------------------------------------------------------------

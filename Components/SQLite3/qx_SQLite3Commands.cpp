@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "qx_SQLite3.h"
+#include "qx_SQLite3Internal.h"
 
 TSQLite3Stmt* TSQLite3Database::Prepare(const UnicodeString& SQL) {
   auto stmt = std::make_unique<TSQLite3Stmt>(this);
@@ -13,30 +14,7 @@ TSQLite3Stmt* TSQLite3Database::Prepare(const UnicodeString& SQL) {
   return stmt.release();
 }
 
-namespace {
-
-// Runs ASQL on the connection for one value: the connection is opened for
-// the call when it is closed, and put back as it was.
-template <typename T, typename Read>
-T SingleValue(TSQLite3Database& db, const UnicodeString& ASQL, T fallback, Read read) {
-  const bool wasConnected = db.Connected();
-  if (!wasConnected) db.Open();
-  T result = fallback;
-  {
-    TSQLite3Stmt stmt(&db);
-    try {
-      stmt.SetSql(ASQL);
-      stmt.Prepare();
-      if (stmt.Step() == SQLITE_ROW) result = read(stmt);
-    } catch (const std::exception&) {
-      result = fallback;
-    }
-  }
-  db.SetConnected(wasConnected);
-  return result;
-}
-
-}  // namespace
+using qx_internal::SingleValue;
 
 int32_t TSQLite3Database::IntResult(const UnicodeString& ASQL) {
   return SingleValue<int32_t>(*this, ASQL, 0, [](TSQLite3Stmt& s) { return s.Column_Int(0); });

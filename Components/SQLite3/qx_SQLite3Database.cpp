@@ -26,7 +26,8 @@ int CompareSystemNoCase(void*, int l1, const void* s1, int l2, const void* s2) {
 
 }  // namespace
 
-TSQLite3Database::TSQLite3Database(TComponent* AOwner) : TCustomConnection(AOwner) {}
+TSQLite3Database::TSQLite3Database(TComponent* AOwner)
+    : TCustomConnection(AOwner), FSchemaDefs(std::make_unique<TSchemaDefs>(this)) {}
 
 TSQLite3Database::~TSQLite3Database() {
   Destroying();
@@ -119,8 +120,14 @@ void TSQLite3Database::SetWaitCursor(bool Busy) {
 }
 
 void TSQLite3Database::Notification(TComponent* AComponent, TOperation Operation) {
-  // Schema definitions that name the removed connection let go of it here
-  // (attached schemas).
+  // Schema definitions that take their settings from a connection that is
+  // going away let go of it (and detach).
+  if (Operation == opRemove && AComponent != this && FSchemaDefs) {
+    for (int i = 0; i < FSchemaDefs->Count(); ++i) {
+      TSchemaDef* def = FSchemaDefs->Items(i);
+      if (def->Database() != nullptr && def->Database() == AComponent) def->DatabaseRemoved();
+    }
+  }
   TCustomConnection::Notification(AComponent, Operation);
 }
 
@@ -137,7 +144,8 @@ void TSQLite3Database::DoConnect() {
 
 void TSQLite3Database::DoDisconnect() {
   ReleaseHandle();
-  // Attached schemas are marked inactive here (attached schemas).
+  // With the handle gone this only clears the Active flags.
+  DetachDatabases();
 }
 
 void TSQLite3Database::OpenHandle() {

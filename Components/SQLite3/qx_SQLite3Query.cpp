@@ -9,7 +9,7 @@
 
 TSQLite3Query::TSQLite3Query(TComponent* AOwner)
     : TCustomSQLite3DataSet(AOwner),
-      FSQL(std::make_unique<TStringList>()),
+      FSQL(std::make_unique<TStrings>()),
       FParams(std::make_unique<TParams>()),
       FDataLink(std::make_unique<TSQLite3QueryDataLink>(this)),
       FStatement(std::make_unique<TSQLite3Stmt>(nullptr)) {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "classes/Strings.h"
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "qx_SQLite3.h"
 #include "stream/Stream.h"
-#include "text/StringList.h"
 
 class TSQLite3Query;
 

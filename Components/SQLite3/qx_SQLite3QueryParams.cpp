@@ -9,7 +9,7 @@
 void TSQLite3Query::SetSQL(const TStrings& Value) {
   if (Value.Text() == FSQL->Text()) return;
   Close();
-  FSQL->Assign(Value);
+  FSQL->Assign(&Value);
 }
 
 void TSQLite3Query::SQLChanged() {

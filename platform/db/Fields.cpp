@@ -11,28 +11,10 @@
 #include "stream/Stream.h"
 #include "text/CaseMap.h"
 #include "text/CodePage.h"
+#include "text/NumberFormat.h"
 #include "value/DateTimeText.h"
 
 namespace {
-
-// Up to 15 significant digits, "." as the separator, an exponent only
-// for very large or small numbers: 0.1, 2.5, 1E20, 1E-5.
-UnicodeString FloatToText(double value) {
-  if (std::isnan(value)) return u"NAN";
-  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
-  std::string text = buf;
-  const size_t e = text.find('E');
-  if (e != std::string::npos) {
-    std::string mantissa = text.substr(0, e), exponent = text.substr(e + 1);
-    const bool negative = !exponent.empty() && exponent[0] == '-';
-    size_t digits = exponent.find_first_not_of("+-0");
-    exponent = digits == std::string::npos ? "0" : exponent.substr(digits);
-    text = mantissa + "E" + (negative ? "-" : "") + exponent;
-  }
-  return Utf8ToString(text);
-}
 
 bool TextToFloat(const UnicodeString& text, double& value) {
   const std::string a = StringToUtf8(Trim(text));
@@ -211,7 +193,7 @@ void TStringField::SetAsString(const UnicodeString& value) {
   SetData(bytes.data());
 }
 
-void TStringField::SetAsFloat(double value) { SetAsString(FloatToText(value)); }
+void TStringField::SetAsFloat(double value) { SetAsString(FloatToStr(value, DefaultFormatSettings())); }
 
 void TStringField::SetAsDateTime(TDateTime value) { SetAsString(DateTimeToIsoText(value)); }
 
@@ -327,7 +309,9 @@ double TFloatField::AsFloat() const {
 
 int64_t TFloatField::AsLargeInt() const { return static_cast<int64_t>(std::llround(AsFloat())); }
 
-UnicodeString TFloatField::AsString() const { return IsNull() ? UnicodeString() : FloatToText(AsFloat()); }
+UnicodeString TFloatField::AsString() const {
+  return IsNull() ? UnicodeString() : FloatToStr(AsFloat(), DefaultFormatSettings());
+}
 
 Variant TFloatField::AsVariant() const {
   if (IsNull()) return Variant::Null();

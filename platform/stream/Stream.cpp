@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/SysConst.h"
 #include "text/CodePage.h"
 
 // --- TStream -----------------------------------------------------------------
@@ -23,7 +24,7 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
   auto* p = static_cast<uint8_t*>(buffer);
   while (count > 0) {
     const int64_t n = Read(p, count);
-    if (n <= 0) throw EReadError(u"Stream read error");
+    if (n <= 0) throw EReadError(SReadError);
     p += n;
     count -= n;
   }
@@ -33,7 +34,7 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
   const auto* p = static_cast<const uint8_t*>(buffer);
   while (count > 0) {
     const int64_t n = Write(p, count);
-    if (n <= 0) throw EWriteError(u"Stream write error");
+    if (n <= 0) throw EWriteError(SWriteError);
     p += n;
     count -= n;
   }
@@ -48,7 +49,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   // A memory-backed source is written straight from its block.
   if (auto* mem = dynamic_cast<TCustomMemoryStream*>(&source)) {
     const int64_t pos = mem->Position();
-    if (pos + count > mem->Size()) throw EReadError(u"Stream read error");
+    if (pos + count > mem->Size()) throw EReadError(SReadError);
     WriteBuffer(static_cast<const uint8_t*>(mem->Memory()) + pos, count);
     mem->SetPosition(pos + count);
     return total;
@@ -111,6 +112,17 @@ void TMemoryStream::Clear() {
 
 namespace {
 
+// A file-stream text: the file name for the first "%s", the system's
+// reason for the second.
+UnicodeString FileError(std::u16string_view pattern, const UnicodeString& fileName, int errnum) {
+  UnicodeString text(pattern);
+  const size_t first = text.find(u"%s");
+  text.replace(first, 2, fileName);
+  const size_t second = text.find(u"%s", first + fileName.size());
+  text.replace(second, 2, SysErrorMessage(errnum));
+  return text;
+}
+
 std::string Encode(const UnicodeString& text, TTextEncoding encoding) {
   switch (encoding) {
     case TTextEncoding::Ansi: return AnsiEncode(text);
@@ -150,14 +162,14 @@ TFileStream::TFileStream(const UnicodeString& fileName, uint32_t mode) : FFileNa
   if (mode == fmCreate) {
     FHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (FHandle < 0)
-      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + SysErrorMessage(errno));
+      throw EFCreateError(FileError(SFCreateErrorEx, fileName, errno));
     return;
   }
   int flags = O_RDONLY;
   if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
   if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
   FHandle = ::open(name.c_str(), flags | O_CLOEXEC);
-  if (FHandle < 0) throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + SysErrorMessage(errno));
+  if (FHandle < 0) throw EFOpenError(FileError(SFOpenErrorEx, fileName, errno));
 }
 
 TFileStream::~TFileStream() {
@@ -169,7 +181,7 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
   ssize_t n;
   do n = ::read(FHandle, buffer, static_cast<size_t>(count));
   while (n < 0 && errno == EINTR);
-  if (n < 0) throw EReadError(u"Cannot read file \"" + FFileName + u"\". " + SysErrorMessage(errno));
+  if (n < 0) throw EReadError(FileError(u"Cannot read file \"%s\". %s", FFileName, errno));
   return n;
 }
 
@@ -179,7 +191,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   do n = ::write(FHandle, buffer, static_cast<size_t>(count));
   while (n < 0 && errno == EINTR);
   // A full disk or a failing device is reported with the system's reason.
-  if (n < 0) throw EWriteError(u"Cannot write file \"" + FFileName + u"\". " + SysErrorMessage(errno));
+  if (n < 0) throw EWriteError(FileError(u"Cannot write file \"%s\". %s", FFileName, errno));
   return n;
 }
 

@@ -42,10 +42,12 @@ TBcd FromDecimalText(std::string_view text, int precision, int scale) {
   const size_t first = digits.find_first_not_of('0');
   const size_t significant = first == std::string::npos ? 0 : digits.size() - first;
   if (significant > static_cast<size_t>(precision)) throw EConvertError(u"BCD overflow");
-  // Right-align into Precision digits.
-  const size_t offset = static_cast<size_t>(precision) - std::min(digits.size(), static_cast<size_t>(precision));
-  const size_t skip = digits.size() > static_cast<size_t>(precision) ? digits.size() - static_cast<size_t>(precision) : 0;
-  for (size_t k = skip; k < digits.size(); ++k) result.Digits[offset + k - skip] = static_cast<uint8_t>(digits[k] - '0');
+  // Right-align into Precision digits; what lies left of them is zeros.
+  const size_t width = static_cast<size_t>(precision);
+  const size_t skip = digits.size() > width ? digits.size() - width : 0;
+  const size_t offset = width - (digits.size() - skip);
+  for (size_t k = skip; k < digits.size(); ++k)
+    result.Digits[offset + k - skip] = static_cast<uint8_t>(digits[k] - '0');
   if (significant == 0) result.Negative = false;
   return result;
 }
@@ -66,8 +68,8 @@ TBcd StrToBcd(std::u16string_view text, int precision, int scale) {
 UnicodeString BcdToStr(const TBcd& value) {
   const int intDigits = value.Precision - value.Scale;
   std::string intPart, fracPart;
-  for (int k = 0; k < intDigits; ++k) intPart += static_cast<char>('0' + value.Digits[static_cast<size_t>(k)]);
-  for (int k = intDigits; k < value.Precision; ++k) fracPart += static_cast<char>('0' + value.Digits[static_cast<size_t>(k)]);
+  for (int k = 0; k < value.Precision; ++k)
+    (k < intDigits ? intPart : fracPart) += static_cast<char>('0' + value.Digits[static_cast<size_t>(k)]);
   const size_t first = intPart.find_first_not_of('0');
   intPart = first == std::string::npos ? "0" : intPart.substr(first);
   while (!fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();

@@ -3,13 +3,114 @@
 
 namespace qxsql {
 
+namespace {
+
+using Args = std::vector<std::string>;
+
+UnicodeString Arg(const Args& args, size_t index) {
+  return index < args.size() ? Utf8ToString(args[index]) : UnicodeString();
+}
+
+// A table or view argument, written NAME or SCHEMA.NAME (split at the first
+// full stop, as the recreation script splits it).
+struct ObjectArg {
+  UnicodeString schema;
+  UnicodeString name;
+};
+
+ObjectArg SplitObject(const UnicodeString& text) {
+  const size_t dot = text.find(u'.');
+  if (dot == UnicodeString::npos) return {UnicodeString(), text};
+  return {text.substr(0, dot), text.substr(dot + 1)};
+}
+
+void PrintLines(Shell& shell, const TStrings& lines) {
+  for (const UnicodeString& line : lines) shell.Out() << StringToUtf8(line) << '\n';
+}
+
+void PrintBool(Shell& shell, bool value) { shell.Out() << (value ? "true" : "false") << '\n'; }
+
+// Runs a list operation of the connection and prints the list, one entry a
+// line.
+template <typename Fill>
+MetaCommand ListCommand(std::string usage, size_t minArgs, size_t maxArgs, Fill fill) {
+  return {std::move(usage), minArgs, maxArgs, [fill](Shell& shell, const Args& args) {
+            TStrings lines;
+            fill(shell.Database(), lines, args);
+            PrintLines(shell, lines);
+          }};
+}
+
+// The recreation script of a table or a view, whichever the name is.
+void PrintCreateSQL(Shell& shell, const Args& args) {
+  TSQLite3Database& db = shell.Database();
+  const ObjectArg object = SplitObject(Arg(args, 0));
+  UnicodeString script;
+  if (db.TableExists(object.schema, object.name)) script = db.CreateTableSQL(object.schema, object.name);
+  else if (db.ViewExists(object.schema, object.name)) script = db.CreateViewSQL(object.schema, object.name);
+  else throw Exception(u"No table or view named " + Arg(args, 0));
+  shell.Out() << StringToUtf8(script) << '\n';
+}
+
+// The filter of .count: every argument after the table, joined by blanks.
+UnicodeString JoinFrom(const Args& args, size_t first) {
+  std::string text;
+  for (size_t i = first; i < args.size(); ++i) text += (i > first ? " " : "") + args[i];
+  return Utf8ToString(text);
+}
+
+constexpr size_t kAny = static_cast<size_t>(-1);
+
+}  // namespace
+
 const std::map<std::string, MetaCommand>& MetaCommands() {
   static const std::map<std::string, MetaCommand> commands = {
       {".help",
        {".help", 0, 0,
-        [](Shell& shell, const std::vector<std::string>&) {
+        [](Shell& shell, const Args&) {
           for (const auto& [name, command] : MetaCommands()) shell.Out() << command.usage << '\n';
         }}},
+      {".tables", ListCommand(".tables [SCHEMA]                 names of the tables", 0, 1,
+                              [](TSQLite3Database& db, TStrings& lines, const Args& args) {
+                                db.GetTableNames(lines, Arg(args, 0));
+                              })},
+      {".views", ListCommand(".views [SCHEMA]                  names of the views", 0, 1,
+                             [](TSQLite3Database& db, TStrings& lines, const Args& args) {
+                               db.GetViewNames(lines, Arg(args, 0));
+                             })},
+      {".schemas", ListCommand(".schemas                         attached schemas as NAME=FILE", 0, 0,
+                               [](TSQLite3Database& db, TStrings& lines, const Args&) {
+                                 db.GetSchemaNames(lines, true);
+                               })},
+      {".columns", ListCommand(".columns [SCHEMA.]TABLE          column names of a table or view", 1, 1,
+                               [](TSQLite3Database& db, TStrings& lines, const Args& args) {
+                                 const ObjectArg o = SplitObject(Arg(args, 0));
+                                 db.GetFieldNames(lines, o.schema, o.name);
+                               })},
+      {".keys", ListCommand(".keys [SCHEMA.]TABLE             primary-key columns of a table", 1, 1,
+                            [](TSQLite3Database& db, TStrings& lines, const Args& args) {
+                              const ObjectArg o = SplitObject(Arg(args, 0));
+                              db.GetKeyFieldNames(lines, o.schema, o.name);
+                            })},
+      {".count",
+       {".count [SCHEMA.]TABLE [FILTER]   rows of a table (0 when it cannot be counted)", 1, kAny,
+        [](Shell& shell, const Args& args) {
+          const ObjectArg o = SplitObject(Arg(args, 0));
+          shell.Out() << shell.Database().RecordCount(o.schema, o.name, JoinFrom(args, 1)) << '\n';
+        }}},
+      {".sql", {".sql [SCHEMA.]TABLE|VIEW         script that recreates a table or view", 1, 1, PrintCreateSQL}},
+      {".attach",
+       {".attach FILE [SCHEMA]            attach a database file", 1, 2,
+        [](Shell& shell, const Args& args) { shell.Database().AttachDatabase(Arg(args, 0), Arg(args, 1)); }}},
+      {".detach",
+       {".detach SCHEMA                   detach a schema", 1, 1,
+        [](Shell& shell, const Args& args) { shell.Database().DetachDatabase(Arg(args, 0), false); }}},
+      {".backup",
+       {".backup FILE                     copy the database to FILE; prints true or false", 1, 1,
+        [](Shell& shell, const Args& args) { PrintBool(shell, shell.Database().BackupDatabase(Arg(args, 0))); }}},
+      {".restore",
+       {".restore FILE                    replace the database by FILE; prints true or false", 1, 1,
+        [](Shell& shell, const Args& args) { PrintBool(shell, shell.Database().RestoreDatabase(Arg(args, 0))); }}},
   };
   return commands;
 }

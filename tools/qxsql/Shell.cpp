@@ -101,8 +101,10 @@ void Shell::RunSql(const std::string& sql) {
   }
   TSQLite3Query query;
   query.SetDatabase(&db_);
-  // The text goes to the engine as it is: markers are the engine's own.
+  // The text goes to the engine as it is: markers are the engine's own, and
+  // line feeds stay line feeds.
   query.SetParamCheck(false);
+  query.SQL().SetLineBreak(u"\n");
   query.SQL().SetText(text);
   query.Open();
   const int count = query.FieldCount();

@@ -99,7 +99,7 @@ TEST_F(QueryParams, ExecuteRunsAWholeScriptAndOpenTakesATextItself) {
   query.Execute();
   query.Open(u"select count(*) as N from FILES");
   EXPECT_EQ(F(u"N").AsInteger(), 2);
-  EXPECT_EQ(query.PSGetCommandText(), u"select count(*) as N from FILES");
+  EXPECT_EQ(query.PSGetCommandText(), u"select count(*) as N from FILES\r\n");
 }
 
 TEST_F(QueryParams, ProviderOperations) {

@@ -1,0 +1,251 @@
+// Attached schemas (TSchemaDef, TSchemaDefs and the connection's attach
+// and detach operations), copying a whole database to a file and back, and
+// deleting the database file.
+#include <memory>
+
+#include <sqlite3.h>
+
+#include "qx_SQLite3.h"
+#include "qx_SQLite3Internal.h"
+#include "text/LocaleCompare.h"
+
+namespace {
+
+// The file name of a path without its folder and its extension.
+UnicodeString FileStem(const UnicodeString& Path) {
+  const size_t slash = Path.find_last_of(u'/');
+  UnicodeString name = slash == UnicodeString::npos ? Path : Path.substr(slash + 1);
+  const size_t dot = name.find_last_of(u'.');
+  if (dot != UnicodeString::npos) name.resize(dot);
+  return name;
+}
+
+// The schema name an attachment goes under: the given one, or the stem of
+// the file's name.
+UnicodeString AttachSchemaName(const UnicodeString& DatabaseName, const UnicodeString& SchemaName) {
+  return SchemaName.empty() ? FileStem(DatabaseName) : SchemaName;
+}
+
+bool SameSchemaName(const UnicodeString& a, const UnicodeString& b) {
+  return a == b || CompareStringLocale(a.data(), a.size(), b.data(), b.size(), true) == 0;
+}
+
+// Runs one statement with one text bound to its parameter. Any failure,
+// preparing included, raises the engine error with the command "step", as
+// the connection's scripts do.
+void ExecuteWithText(sqlite3* Handle, const UnicodeString& SQL, const UnicodeString& Value) {
+  const RawUTF8 sql = StringToUtf8(SQL);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(Handle, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt, nullptr);
+  if (rc == SQLITE_OK && stmt != nullptr) {
+    rc = sqlite3_bind_text16(stmt, 1, Value.c_str(), static_cast<int>(Value.size() * 2), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
+    }
+    const int fin = sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK) rc = fin;
+  }
+  CheckSQLiteResult(Handle, rc, u"step", sql);
+}
+
+// Copies the main database of Source into the main database of Dest
+// through the engine's online backup, 1000 pages a step, without waiting
+// on a busy or locked answer. True when the whole copy went through.
+bool CopyDatabase(sqlite3* Dest, sqlite3* Source) {
+  sqlite3_backup* backup = sqlite3_backup_init(Dest, "main", Source, "main");
+  // The page codec refuses a copy between a keyed and an unkeyed database
+  // here: nothing is copied, so no page leaves in the clear.
+  if (backup == nullptr) return false;
+  while (sqlite3_backup_step(backup, 1000) == SQLITE_OK) {
+  }
+  // The copy's own result: an error code that an earlier statement left on
+  // either connection says nothing about this copy.
+  return sqlite3_backup_finish(backup) == SQLITE_OK;
+}
+
+}  // namespace
+
+// --- TSchemaDef --------------------------------------------------------------
+
+TSchemaDef::TSchemaDef(TCollection* Collection) : TCollectionItem(Collection) {
+  if (auto* defs = dynamic_cast<TSchemaDefs*>(Collection)) FSQLiteDatabase = defs->SQLiteDatabase();
+}
+
+UnicodeString TSchemaDef::EffectiveSchemaName() const {
+  if (FSchemaName.empty() && FDatabase != nullptr) return FDatabase->SchemaName();
+  return FSchemaName;
+}
+
+UnicodeString TSchemaDef::EffectiveDatabaseName() const {
+  if (FDatabaseName.empty() && FDatabase != nullptr) return FDatabase->DatabaseName();
+  return FDatabaseName;
+}
+
+void TSchemaDef::SetActive(bool Value) {
+  if (Value == FActive) return;
+  if (!FEnabled || FSQLiteDatabase == nullptr || !FSQLiteDatabase->Connected()) {
+    // A closed connection has detached everything already.
+    FActive = false;
+    FAttachedSchemaName.clear();
+    return;
+  }
+  if (Value) {
+    const UnicodeString file = EffectiveDatabaseName();
+    const UnicodeString schema = AttachSchemaName(file, EffectiveSchemaName());
+    FSQLiteDatabase->AttachDatabase(file, schema);
+    FAttachedSchemaName = schema;
+  } else {
+    // Detached under the name it was attached with, whatever the settings
+    // say by now.
+    FSQLiteDatabase->DetachDatabase(FAttachedSchemaName, false);
+    FAttachedSchemaName.clear();
+  }
+  FActive = Value;
+}
+
+void TSchemaDef::SetEnabled(bool Value) {
+  if (!Value) SetActive(false);
+  FEnabled = Value;
+}
+
+void TSchemaDef::SetSchemaName(const UnicodeString& Value) {
+  if (Value == FSchemaName) return;
+  SetActive(false);
+  FSchemaName = Value;
+}
+
+void TSchemaDef::SetDatabaseName(const UnicodeString& Value) {
+  if (Value == FDatabaseName) return;
+  SetActive(false);
+  FDatabaseName = Value;
+}
+
+void TSchemaDef::SetDatabase(TSQLite3Database* Value) {
+  if (Value == FDatabase) return;
+  SetActive(false);
+  FDatabase = Value;
+  // The owning connection hears when that connection goes away.
+  if (FDatabase != nullptr && FSQLiteDatabase != nullptr) FSQLiteDatabase->FreeNotification(FDatabase);
+}
+
+void TSchemaDef::DatabaseRemoved() {
+  try {
+    SetDatabase(nullptr);
+  } catch (const std::exception&) {
+    // Detaching failed: the schema stays attached under its name, but the
+    // link to a connection that is going away must not outlive it.
+    FDatabase = nullptr;
+  }
+}
+
+void TSchemaDef::Assign(const TPersistent* Source) {
+  const auto* other = dynamic_cast<const TSchemaDef*>(Source);
+  if (other == nullptr) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  if (other == this) return;
+  SetEnabled(other->FEnabled);
+  SetSchemaName(other->FSchemaName);
+  SetDatabaseName(other->FDatabaseName);
+  SetDatabase(other->FDatabase);
+}
+
+// --- TSchemaDefs -------------------------------------------------------------
+
+TSchemaDefs::TSchemaDefs(TSQLite3Database* ASQLiteDatabase)
+    : TCollection([](TCollection* c) -> TCollectionItem* { return new TSchemaDef(c); }),
+      FSQLiteDatabase(ASQLiteDatabase) {}
+
+TSchemaDef* TSchemaDefs::AddSchemaDef() { return static_cast<TSchemaDef*>(Add()); }
+
+TSchemaDef* TSchemaDefs::FindBySchemaName(const UnicodeString& Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameTextAscii(Items(i)->SchemaName(), Name)) return Items(i);
+  return nullptr;
+}
+
+TObject* TSchemaDefs::GetOwner() const { return FSQLiteDatabase; }
+
+void TSchemaDefs::AssignTo(TPersistent* Dest) const {
+  if (auto* defs = dynamic_cast<TSchemaDefs*>(Dest)) {
+    defs->Assign(this);
+    return;
+  }
+  TCollection::AssignTo(Dest);
+}
+
+// --- TSQLite3Database: attached schemas --------------------------------------
+
+void TSQLite3Database::SetSchemaDefs(const TSchemaDefs* Value) { FSchemaDefs->Assign(Value); }
+
+void TSQLite3Database::AttachDatabase(const UnicodeString& ADatabaseName, const UnicodeString& ASchemaName) {
+  CheckConnected();
+  // The file is bound as a value; the schema name is an identifier.
+  ExecuteWithText(FHandle, u"attach ? as " + ProperName(AttachSchemaName(ADatabaseName, ASchemaName)),
+                  ADatabaseName);
+}
+
+void TSQLite3Database::DetachDatabase(const UnicodeString& ASchemaName, bool ADropDatabase) {
+  CheckConnected();
+  UnicodeString file;
+  for (const qx_internal::SchemaFile& s : qx_internal::ReadSchemas(*this)) {
+    if (!SameSchemaName(s.name, ASchemaName)) continue;
+    // The engine's own spelling: it matches schema names by ASCII case only.
+    Execute(u"detach " + ProperName(s.name));
+    file = s.file;
+    break;
+  }
+  // A memory or temporary schema has no file, and one that was not attached
+  // names none: nothing is deleted for them.
+  if (ADropDatabase && !file.empty() && FileExists(file)) DeleteFile(file);
+}
+
+void TSQLite3Database::AttachDatabases() {
+  CheckConnected();
+  for (int i = 0; i < FSchemaDefs->Count(); ++i) FSchemaDefs->Items(i)->SetActive(true);
+}
+
+void TSQLite3Database::DetachDatabases() {
+  for (int i = 0; i < FSchemaDefs->Count(); ++i) FSchemaDefs->Items(i)->SetActive(false);
+}
+
+// --- TSQLite3Database: backup, restore, drop ---------------------------------
+
+bool TSQLite3Database::BackupDatabase(const UnicodeString& ADatabaseName) {
+  CheckConnected();
+  // The target is opened like any new connection: no key, created when
+  // missing. The library never encrypts a backup file.
+  auto target = std::make_unique<TSQLite3Database>();
+  target->SetDatabaseName(ADatabaseName);
+  target->Open();
+  const bool copied = CopyDatabase(target->Handle(), FHandle);
+  target->Close();
+  return copied;
+}
+
+bool TSQLite3Database::RestoreDatabase(const UnicodeString& ADatabaseName) {
+  CheckConnected();
+  // A missing source fails to open, and this database stays as it was.
+  auto source = std::make_unique<TSQLite3Database>();
+  source->SetDatabaseName(ADatabaseName);
+  source->SetCreateIfNotExists(false);
+  source->Open();
+  const bool copied = CopyDatabase(FHandle, source->Handle());
+  source->Close();
+  return copied;
+}
+
+void TSQLite3Database::DropDatabase() {
+  auto deleteFile = [this] {
+    if (!IsMemoryDatabase() && FileExists(FDatabaseName)) DeleteFile(FDatabaseName);
+  };
+  try {
+    Close();
+  } catch (...) {
+    deleteFile();
+    throw;
+  }
+  deleteFile();
+}

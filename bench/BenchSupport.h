@@ -1,0 +1,36 @@
+// Helpers shared by the benchmarks: timing, medians and the engine result
+// check of the raw side.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <sqlite3.h>
+
+namespace bench {
+
+// Wall-clock seconds that work takes.
+inline double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Ends the benchmark with the engine's message on any failing result.
+inline void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "engine error %d: %s\n", rc, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+}  // namespace bench
