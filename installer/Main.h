@@ -89,6 +89,7 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   std::vector<UnicodeString> FileList;    // source files of the preparation run
   std::unique_ptr<TVersionInfo> VerInfo;  // the program's own version
   std::vector<uint8_t> MemoryStream;      // one source file during preparation
+  std::unique_ptr<TPackageCompressor> FCompressor;  // made by the first preparation
 
  private:
   void FormCreate();

@@ -14,6 +14,10 @@ namespace {
 // The separator of the folders that the package names.
 constexpr char16_t kPackageDelim = u'\\';
 
+[[noreturn]] void RaiseCompressionError(int code) {
+  throw Exception(u"Compression error: " + Utf8ToString(zError(code)));
+}
+
 void ReplaceFirst(UnicodeString& text, std::u16string_view macro, const UnicodeString& value) {
   const size_t at = text.find(macro);
   if (at != UnicodeString::npos) text.replace(at, macro.size(), value);
@@ -73,15 +77,22 @@ TModule ModuleOf(const UnicodeString& DestName) {
   return mdNone;
 }
 
-std::vector<uint8_t> CompressPackageFile(const void* Data, size_t Size) {
-  z_stream s{};
-  int rc = deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) throw Exception(u"Compression error: " + Utf8ToString(zError(rc)));
-  struct Ender {
-    z_stream* s;
-    ~Ender() { deflateEnd(s); }
-  } ender{&s};
-  std::vector<uint8_t> out(deflateBound(&s, static_cast<uLong>(Size)));
+struct TPackageCompressor::TState {
+  z_stream stream{};
+};
+
+TPackageCompressor::TPackageCompressor() : FState(std::make_unique<TState>()) {
+  const int rc = deflateInit2(&FState->stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+  if (rc != Z_OK) RaiseCompressionError(rc);
+}
+
+TPackageCompressor::~TPackageCompressor() { deflateEnd(&FState->stream); }
+
+void TPackageCompressor::Compress(const void* Data, size_t Size, std::vector<uint8_t>& Out) {
+  z_stream& s = FState->stream;
+  int rc = deflateReset(&s);
+  if (rc != Z_OK) RaiseCompressionError(rc);
+  Out.resize(deflateBound(&s, static_cast<uLong>(Size)));
   // zlib counts in 32 bits: the input and the output go in slices.
   constexpr size_t kSlice = size_t(1) << 30;
   const Bytef* in = static_cast<const Bytef*>(Data);
@@ -91,15 +102,13 @@ std::vector<uint8_t> CompressPackageFile(const void* Data, size_t Size) {
     s.next_in = const_cast<Bytef*>(in);
     s.avail_in = static_cast<uInt>(inSlice);
     const size_t written = s.total_out;
-    s.next_out = out.data() + written;
-    s.avail_out = static_cast<uInt>(std::min(out.size() - written, kSlice));
+    s.next_out = Out.data() + written;
+    s.avail_out = static_cast<uInt>(std::min(Out.size() - written, kSlice));
     rc = deflate(&s, inLeft == inSlice ? Z_FINISH : Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-      throw Exception(u"Compression error: " + Utf8ToString(zError(rc)));
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) RaiseCompressionError(rc);
     const size_t used = inSlice - s.avail_in;
     in += used;
     inLeft -= used;
   } while (rc != Z_STREAM_END);
-  out.resize(s.total_out);
-  return out;
+  Out.resize(s.total_out);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,21 @@ uint32_t AttributesOf(const UnicodeString& Attribs);
 enum TModule { mdLumar, mdZavik, mdPelin, mdTromb, mdNuvel, mdMoska, mdNone };
 TModule ModuleOf(const UnicodeString& DestName);
 
-// The content of a package row: the file compressed as one zlib stream at
-// level 9, window bits 15, memory level 8, default strategy.
-std::vector<uint8_t> CompressPackageFile(const void* Data, size_t Size);
+// Compresses the content of package rows: each file as one zlib stream at
+// level 9, window bits 15, memory level 8, default strategy. One compressor
+// serves a whole run, so that zlib's state is made once.
+class TPackageCompressor {
+ public:
+  TPackageCompressor();
+  ~TPackageCompressor();
+  TPackageCompressor(const TPackageCompressor&) = delete;
+  TPackageCompressor& operator=(const TPackageCompressor&) = delete;
+
+  // Replaces Out with the stream of the Size bytes at Data. Raises Exception
+  // "Compression error: ..." with zlib's reason.
+  void Compress(const void* Data, size_t Size, std::vector<uint8_t>& Out);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};

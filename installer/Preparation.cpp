@@ -125,7 +125,9 @@ void TMainTavoUpdateForm::AddFiles(const UnicodeString& DestDir, const UnicodeSt
         if (RetryDlg(e.Message() + u"\rŽeliš ponoviti nalaganje datoteke?", attempt) == mrNo) throw;
       }
     }
-    std::vector<uint8_t> compressed = CompressPackageFile(MemoryStream.data(), MemoryStream.size());
+    std::vector<uint8_t> compressed;
+    if (!FCompressor) FCompressor = std::make_unique<TPackageCompressor>();
+    FCompressor->Compress(MemoryStream.data(), MemoryStream.size(), compressed);
 
     params[0].SetAsString(DestDir);
     params[1].SetAsString(ExtractFileName(path));

@@ -1,6 +1,7 @@
 // UpdateTAVO: installs and upgrades the TAVO suite from the package beside
 // the program, or, with /PREPARE, fills that package from the build folders.
 #include <QApplication>
+#include <QGuiApplication>
 #include <exception>
 
 #include "Appearance.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
       exitCode = 1;
     }
     if (started && end == TStartupEnd::ShowMainWindow) {
+      // Where nobody can see it (an unattended run on Qt's offscreen
+      // platform), the window is not drawn at all.
+      if (unattended && QGuiApplication::platformName() == QLatin1String("offscreen")) form.setUpdatesEnabled(false);
       form.show();
       exitCode = QApplication::exec();
       if (unattended) exitCode = form.RunComplete() ? 0 : 1;
