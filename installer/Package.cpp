@@ -23,30 +23,32 @@ void ReplaceFirst(UnicodeString& text, std::u16string_view macro, const UnicodeS
   if (at != UnicodeString::npos) text.replace(at, macro.size(), value);
 }
 
-}  // namespace
-
-void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
+// Attaches the query and gives it its SQL lines in one change, so that its
+// parameters are parsed once.
+void SetUpQuery(TSQLite3Query& Query, TSQLite3Database* Database, std::initializer_list<const char16_t*> Lines) {
   Query.SetDatabase(Database);
   TStrings& sql = Query.SQL();
   sql.BeginUpdate();
   sql.Clear();
-  sql.Add(u"insert into FILES (DESTDIR,DESTNAME,FLAGS,ATTRIBS,COMPONENTS,FILE)");
-  sql.Add(u"values (:DESTDIR,:DESTNAME,:FLAGS,:ATTRIBS,:COMPONENTS,:FILE)");
+  for (const char16_t* line : Lines) sql.Add(line);
   sql.EndUpdate();
+}
+
+}  // namespace
+
+void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
+  SetUpQuery(Query, Database,
+             {u"insert into FILES (DESTDIR,DESTNAME,FLAGS,ATTRIBS,COMPONENTS,FILE)",
+              u"values (:DESTDIR,:DESTNAME,:FLAGS,:ATTRIBS,:COMPONENTS,:FILE)"});
   TParams& params = Query.Params();
   for (int i = 0; i < 5; ++i) params[i].SetDataType(ftString);
   params[5].SetDataType(ftBlob);
 }
 
 void SetUpFilesQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
-  Query.SetDatabase(Database);
-  TStrings& sql = Query.SQL();
-  sql.BeginUpdate();
-  sql.Clear();
-  sql.Add(u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, uncompress(FILE) \"FILE:blob\"");
-  sql.Add(u"from FILES");
-  sql.Add(u"order by rowid");
-  sql.EndUpdate();
+  SetUpQuery(Query, Database,
+             {u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, uncompress(FILE) \"FILE:blob\"",
+              u"from FILES", u"order by rowid"});
 }
 
 UnicodeString ExpandDestDir(const UnicodeString& DestDir, const UnicodeString& App,
