@@ -32,12 +32,6 @@ bool SuiteIsRunning() {
   return false;
 }
 
-// The folder of the text with one trailing separator removed.
-UnicodeString WithoutTrailingDelimiter(const UnicodeString& folder) {
-  if (!folder.empty() && folder.back() == PathDelim) return folder.substr(0, folder.size() - 1);
-  return folder;
-}
-
 // Writes the value of a blob field under a temporary name in the file's
 // folder and renames it into place once it is whole, so that a run that is
 // interrupted never leaves a truncated file under the final name. The
@@ -67,7 +61,7 @@ void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
     return;
   }
 
-  const UnicodeString target = WithoutTrailingDelimiter(FromQString(edtCiljnaMapa->currentText()));
+  const UnicodeString target = ExcludeTrailingPathDelimiter(FromQString(edtCiljnaMapa->currentText()));
   const UnicodeString desktop = GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
   const UnicodeString lumar = target + PathDelim + u"Lumar";
   const UnicodeString folders[] = {
