@@ -9,8 +9,8 @@
 // prepares one insert, and binds (the text as UTF-8, the date as its Julian
 // day number), steps and resets every row in one transaction, with the
 // pragmas the library sets on every connection. A second raw loop binds the
-// text as UTF-16, as the library's statements bind every text; the ratio
-// against it leaves out what the engine's conversion of that text costs.
+// text as UTF-16, as the library's statements bind every text, and is
+// compared too.
 // Prints the median time of RUNS runs of each (the CPU time of the running
 // thread, its system calls included, so that other work on the machine does
 // not blur the ratio), the ratio import/raw (target <= 1.5), the memory the
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   std::printf("raw C loop, UTF-16 text: %.3f s (median)\n", raw16Median);
   std::printf("ImportDataSet:           %.3f s (median)\n", importMedian);
   std::printf("ratio import/raw:        %.2f (target <= 1.5)\n", importMedian / rawMedian);
-  std::printf("ratio import/raw UTF-16: %.2f (the engine's share of binding UTF-16 text left out)\n",
+  std::printf("ratio import/raw UTF-16: %.2f (against the loop that binds text as UTF-16, as the library does)\n",
               importMedian / raw16Median);
   std::printf("peak memory, raw loop:   +%.1f MB over what the process held before\n", rawPeakKB / 1024.0);
   std::printf("peak memory, import:     +%.1f MB over what the process held before (records not counted)\n",

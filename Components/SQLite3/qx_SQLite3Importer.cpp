@@ -373,8 +373,71 @@ void BindBytes(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, TField* field, 
   stmt.Bind_Blob(index, buffer, static_cast<int>(size), FreeBlobBuffer);
 }
 
-void BindValue(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, const TImportedField& f) {
+// Reads a value of an integer, boolean, float or date field in one call,
+// null-ness included, in the framework's buffer format of its data type
+// (see Fields.h); the number is what the field's variant converts to.
+// False when the value is null.
+template <typename T>
+bool ReadAs(TField* field, double& number, bool nativeFormat = true) {
+  T value{};
+  if (!field->GetData(&value, nativeFormat)) return false;
+  number = static_cast<double>(value);
+  return true;
+}
+
+bool ReadInteger(TField* field, int64_t& value) {
+  switch (field->DataType()) {
+    case ftSmallint: { int16_t v; if (!field->GetData(&v)) return false; value = v; return true; }
+    case ftWord: { uint16_t v; if (!field->GetData(&v)) return false; value = v; return true; }
+    case ftByte: { uint8_t v; if (!field->GetData(&v)) return false; value = v; return true; }
+    case ftLargeint: return field->GetData(&value);
+    default: { int32_t v; if (!field->GetData(&v)) return false; value = v; return true; }
+  }
+}
+
+// Binds the current value of an imported field; false when it is null (the
+// caller binds NULL then).
+bool BindValue(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, const TImportedField& f) {
   TField* field = f.Field;
+  int64_t integer = 0;
+  double number = 0;
+  switch (f.Kind) {
+    case TBindKind::Int:
+      if (!ReadInteger(field, integer)) return false;
+      stmt.Bind_Int(index, static_cast<int32_t>(integer));
+      return true;
+    case TBindKind::Int64:
+      if (!ReadInteger(field, integer)) return false;
+      stmt.Bind_Int64(index, integer);
+      return true;
+    case TBindKind::Boolean:
+      if (!ReadAs<uint16_t>(field, number)) return false;
+      stmt.Bind_Int(index, number != 0 ? 1 : 0);
+      return true;
+    case TBindKind::Double:
+      if (!(field->DataType() == ftSingle ? ReadAs<float>(field, number) : ReadAs<double>(field, number)))
+        return false;
+      stmt.Bind_Double(index, number);
+      return true;
+    case TBindKind::Date:
+    case TBindKind::Time:
+    case TBindKind::DateTime:
+      // The plain format of the date and time kinds is the date-time number;
+      // time stamps have a record of their own and are read as fields.
+      if (field->DataType() == ftTimeStamp || field->DataType() == ftOraTimeStamp) {
+        if (field->IsNull()) return false;
+        number = field->AsDateTime();
+      } else if (!ReadAs<double>(field, number, false)) {
+        return false;
+      }
+      if (f.Kind == TBindKind::Date) stmt.Bind_Date(index, number);
+      else if (f.Kind == TBindKind::Time) stmt.Bind_Time(index, number);
+      else stmt.Bind_DateTime(index, number);
+      return true;
+    default:
+      break;
+  }
+  if (field->IsNull()) return false;
   switch (f.Kind) {
     case TBindKind::Text:
       stmt.Bind_Str(index, f.Blob ? UniformLineBreaks(field->AsString()) : field->AsString());
@@ -382,25 +445,18 @@ void BindValue(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, const TImported
     case TBindKind::WideText:
       stmt.Bind_Str(index, f.Blob ? UniformLineBreaks(field->AsWideString()) : field->AsWideString());
       break;
-    // The typed reads of the integer, float and date fields give what their
-    // variants convert to; currency and BCD values go through the variant,
-    // which rounds a currency to four decimals and keeps a whole BCD exact.
-    case TBindKind::Int: stmt.Bind_Int(index, field->AsInteger()); break;
-    case TBindKind::Int64: stmt.Bind_Int64(index, field->AsLargeInt()); break;
-    case TBindKind::Boolean: stmt.Bind_Int(index, field->AsBoolean() ? 1 : 0); break;
-    case TBindKind::Double: stmt.Bind_Double(index, field->AsFloat()); break;
+    // Currency and BCD values go through the variant, which rounds a
+    // currency to four decimals and keeps a whole BCD exact.
     case TBindKind::Currency: stmt.Bind_Double(index, field->AsVariant().AsDouble()); break;
     case TBindKind::Bcd:
       if (field->Size() == 0) stmt.Bind_Int64(index, field->AsVariant().AsInt64());
       else stmt.Bind_Double(index, field->AsVariant().AsDouble());
       break;
-    case TBindKind::Date: stmt.Bind_Date(index, field->AsDateTime()); break;
-    case TBindKind::Time: stmt.Bind_Time(index, field->AsDateTime()); break;
-    case TBindKind::DateTime: stmt.Bind_DateTime(index, field->AsDateTime()); break;
     case TBindKind::Graphic: BindBytes(stmt, index, dataSet, field, true); break;
     case TBindKind::Bytes: BindBytes(stmt, index, dataSet, field, false); break;
-    case TBindKind::Refused: break;
+    default: break;
   }
+  return true;
 }
 
 }  // namespace
@@ -439,8 +495,7 @@ int32_t TSQLite3Importer::ImportData() {
   while (!FDataSet->Eof()) {
     for (size_t k = 0; k < imported.size(); ++k) {
       const int index = static_cast<int>(k) + 1;
-      if (imported[k].Field->IsNull()) stmt.Bind_Null(index);
-      else BindValue(stmt, index, *FDataSet, imported[k]);
+      if (!BindValue(stmt, index, *FDataSet, imported[k])) stmt.Bind_Null(index);
     }
     bool allow = true;
     if (OnBeforeInsert) OnBeforeInsert(FDataSet, &stmt, allow);

@@ -75,7 +75,18 @@ TEST_F(ImporterTest, ValuesAreBoundByFieldType) {
       {{u"F", ftBlob}, [](TField& f) { static_cast<TBlobField&>(f).SetAsBytes({0x00, 0xFF}); }, u"blob:X'00FF'"},
       {{u"F", ftBlob}, [](TField& f) { static_cast<TBlobField&>(f).SetAsBytes({'A', '\n', 'B'}); },
        u"text:'A\r\nB'", true},
+      // Nulls of every way of reading a value.
       {{u"F", ftInteger}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftSmallint}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftLargeint}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftBoolean}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftSingle}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftCurrency}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftFMTBcd, 2, 10}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftDate}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftTimeStamp}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftString, 5}, [](TField&) {}, u"null:NULL"},
+      {{u"F", ftGraphic}, [](TField&) {}, u"null:NULL"},
   };
   for (const Case& c : cases) {
     TClientDataSet source;
