@@ -375,23 +375,23 @@ void BindBytes(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, TField* field, 
 
 // Reads a value of an integer, boolean, float or date field in one call,
 // null-ness included, in the framework's buffer format of its data type
-// (see Fields.h); the number is what the field's variant converts to.
-// False when the value is null.
-template <typename T>
-bool ReadAs(TField* field, double& number, bool nativeFormat = true) {
+// (see Fields.h), as a T; the result is what the field's variant converts
+// to. False when the value is null.
+template <typename T, typename Result>
+bool ReadAs(TField* field, Result& result, bool nativeFormat = true) {
   T value{};
   if (!field->GetData(&value, nativeFormat)) return false;
-  number = static_cast<double>(value);
+  result = static_cast<Result>(value);
   return true;
 }
 
 bool ReadInteger(TField* field, int64_t& value) {
   switch (field->DataType()) {
-    case ftSmallint: { int16_t v; if (!field->GetData(&v)) return false; value = v; return true; }
-    case ftWord: { uint16_t v; if (!field->GetData(&v)) return false; value = v; return true; }
-    case ftByte: { uint8_t v; if (!field->GetData(&v)) return false; value = v; return true; }
-    case ftLargeint: return field->GetData(&value);
-    default: { int32_t v; if (!field->GetData(&v)) return false; value = v; return true; }
+    case ftSmallint: return ReadAs<int16_t>(field, value);
+    case ftWord: return ReadAs<uint16_t>(field, value);
+    case ftByte: return ReadAs<uint8_t>(field, value);
+    case ftLargeint: return ReadAs<int64_t>(field, value);
+    default: return ReadAs<int32_t>(field, value);
   }
 }
 
