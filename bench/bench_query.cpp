@@ -42,17 +42,7 @@ namespace {
 using bench::Median;
 
 // The thread's CPU time: other processes on the machine do not count in it.
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Seconds(const std::function<void()>& work) {
-  const double start = ThreadSeconds();
-  work();
-  return ThreadSeconds() - start;
-}
+constexpr auto Seconds = bench::CpuSeconds;
 
 void Check(bool ok, const char* what) {
   if (!ok) {

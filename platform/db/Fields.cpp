@@ -564,6 +564,18 @@ UnicodeString TWideMemoField::AsString() const {
 
 void TWideMemoField::SetAsString(const UnicodeString& value) { WriteBytes(value.data(), value.size() * 2); }
 
+// --- TVariantField -----------------------------------------------------------------------
+
+Variant TVariantField::AsVariant() const {
+  Variant value;
+  return GetData(&value) ? value : Variant::Null();
+}
+
+void TVariantField::SetAsVariant(const Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) Clear();
+  else SetData(&value);
+}
+
 // --- classes by data type --------------------------------------------------------------
 
 TField* NewFieldForType(TFieldType dataType, TComponent* owner) {
@@ -588,11 +600,13 @@ TField* NewFieldForType(TFieldType dataType, TComponent* owner) {
     case ftDateTime: return new TDateTimeField(owner);
     case ftTimeStamp: case ftOraTimeStamp: return new TSQLTimeStampField(owner, dataType);
     case ftBlob: case ftBytes: case ftVarBytes: case ftTypedBinary: case ftParadoxOle: case ftDBaseOle:
-    case ftOraBlob: case ftOraClob:
+    case ftOraBlob: case ftOraClob: case ftADT: case ftArray: case ftReference: case ftDataSet: case ftCursor:
+    case ftInterface: case ftIDispatch:
       return new TBlobField(owner, dataType);
     case ftGraphic: return new TGraphicField(owner);
     case ftMemo: case ftFmtMemo: return new TMemoField(owner, dataType);
     case ftWideMemo: return new TWideMemoField(owner);
+    case ftVariant: return new TVariantField(owner);
     default: return nullptr;
   }
 }

@@ -18,6 +18,7 @@
 //   ftDateTime                   native: milliseconds in the time-stamp
 //                                form, as a double; otherwise the number
 //   ftTimeStamp, ftOraTimeStamp  TSQLTimeStamp
+//   ftVariant                    a Variant object
 //   blobs and memos              nothing: the content is read as a stream
 #pragma once
 
@@ -381,8 +382,31 @@ class TWideMemoField : public TMemoField {
   void SetAsString(const UnicodeString& value) override;
 };
 
+// ftVariant: a value of any variant kind, converted on every typed read.
+class TVariantField : public TField {
+ public:
+  explicit TVariantField(TComponent* AOwner = nullptr) : TField(AOwner, ftVariant) {}
+  int DataSize() const override { return static_cast<int>(sizeof(Variant)); }
+  UnicodeString AsString() const override { return AsVariant().AsString(); }
+  int32_t AsInteger() const override { return AsVariant().AsInteger(); }
+  int64_t AsLargeInt() const override { return AsVariant().AsInt64(); }
+  double AsFloat() const override { return AsVariant().AsDouble(); }
+  bool AsBoolean() const override { return AsVariant().AsBoolean(); }
+  TDateTime AsDateTime() const override { return AsVariant().AsDateTime(); }
+  Variant AsVariant() const override;
+  void SetAsString(const UnicodeString& value) override { SetAsVariant(Variant(value)); }
+  void SetAsInteger(int32_t value) override { SetAsVariant(Variant(value)); }
+  void SetAsLargeInt(int64_t value) override { SetAsVariant(Variant(value)); }
+  void SetAsFloat(double value) override { SetAsVariant(Variant(value)); }
+  void SetAsBoolean(bool value) override { SetAsVariant(Variant(value)); }
+  void SetAsDateTime(TDateTime value) override { SetAsVariant(Variant::FromDate(value)); }
+  void SetAsVariant(const Variant& value) override;
+};
+
 // A new field of the class that fits the data type; null for a data type
-// that has no field class.
+// that has no field class. The object kinds (ftADT, ftArray, ftReference,
+// ftDataSet, ftCursor, ftInterface, ftIDispatch) carry their value as bytes,
+// in a blob field of their data type.
 TField* NewFieldForType(TFieldType dataType, TComponent* owner);
 
 // The fields of a dataset, in order. The list does not own them: fields
