@@ -9,6 +9,7 @@
 #include "db/Fields.h"
 #include "qx_SQLite3.h"
 #include "stream/Stream.h"
+#include "text/CodePage.h"
 
 namespace {
 
@@ -345,8 +346,37 @@ namespace {
 struct TImportedField {
   TField* Field;
   TBindKind Kind;
-  bool Blob;  // IsBlob: memo texts get uniform line breaks
+  bool Blob;        // IsBlob: memo texts get uniform line breaks
+  bool AnsiBuffer;  // an 8-bit string field, read from its buffer
 };
+
+// Whether the field keeps its text as 8-bit code-page bytes in its record
+// buffer (a string field that is no memo and no wide string).
+bool HasAnsiBuffer(TField* field, TBindKind kind) {
+  return kind == TBindKind::Text && !field->IsBlob() && dynamic_cast<TStringField*>(field) != nullptr &&
+         dynamic_cast<TWideStringField*>(field) == nullptr;
+}
+
+// Binds an 8-bit string field from one read of its buffer. ASCII content,
+// the usual case, is bound as it is: it reads the same in the code page and
+// in UTF-8, so decoding it to UTF-16 and encoding it again would give the
+// same bytes. Other content is decoded as AsString does. False when the
+// value is null.
+bool BindAnsiString(TSQLite3Stmt& stmt, int index, TField* field) {
+  char small[256];
+  std::vector<char> large;
+  const size_t size = static_cast<size_t>(field->DataSize());
+  char* buffer = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    buffer = large.data();
+  }
+  if (!field->GetData(buffer)) return false;
+  const std::string_view bytes(buffer, strnlen(buffer, size));
+  if (AnsiIsAscii(bytes)) stmt.Bind_Utf8(index, bytes);
+  else stmt.Bind_Str(index, AnsiDecode(bytes));
+  return true;
+}
 
 // Reads a blob field's whole content (for graphic fields without the
 // header) into a block that the engine frees, and binds it.
@@ -402,6 +432,9 @@ bool BindValue(TSQLite3Stmt& stmt, int index, TDataSet& dataSet, const TImported
   int64_t integer = 0;
   double number = 0;
   switch (f.Kind) {
+    case TBindKind::Text:
+      if (f.AnsiBuffer) return BindAnsiString(stmt, index, field);
+      break;
     case TBindKind::Int:
       if (!ReadInteger(field, integer)) return false;
       stmt.Bind_Int(index, static_cast<int32_t>(integer));
@@ -482,7 +515,7 @@ int32_t TSQLite3Importer::ImportData() {
       AssertionFailed(u"SQLiteImporter.CreateInsertSQL: Unsupported DataType " + FieldTypeName(field->DataType()),
                       __FILE__, __LINE__);
     if (stmt.Column_IndexByName(field->FieldName()) < 0) continue;
-    imported.push_back({field, kind, field->IsBlob()});
+    imported.push_back({field, kind, field->IsBlob(), HasAnsiBuffer(field, kind)});
     if (!columns.empty()) columns += u",";
     columns += QuoteName(field->FieldName());
     values += imported.size() == 1 ? u"?" : u", ?";

@@ -102,3 +102,12 @@ UnicodeString AnsiDecode(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = t->to_unicode[static_cast<unsigned char>(bytes[i])];
   return out;
 }
+
+bool AnsiIsAscii(std::string_view bytes) {
+  const CodePageTables* t = Tables();
+  for (char b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
+    if (c >= 0x80 || t->to_unicode[c] != c) return false;
+  }
+  return true;
+}

@@ -17,3 +17,7 @@ std::string AnsiCodePage();
 RawByteString AnsiEncode(std::u16string_view text);
 // Decodes bytes of the code page; every byte maps to one character.
 UnicodeString AnsiDecode(std::string_view bytes);
+// Whether every byte is ASCII and the code page reads it as itself: such
+// bytes are already their own UTF-8, so a caller that wants UTF-8 can use
+// them without decoding.
+bool AnsiIsAscii(std::string_view bytes);

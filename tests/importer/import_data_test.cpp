@@ -65,6 +65,11 @@ TEST_F(ImporterTest, ValuesAreBoundByFieldType) {
       {{u"F", ftDateTime}, [&](TField& f) { f.SetAsDateTime(noon2000); }, u"integer:2451545"},
       {{u"F", ftTimeStamp}, [&](TField& f) { f.SetAsDateTime(noon2000); }, u"integer:2451545"},
       {{u"F", ftString, 5}, [](TField& f) { f.SetAsString(u"abc"); }, u"text:'abc'"},
+      // An 8-bit string fills its whole size, holds letters of the code
+      // page, or a character the code page lacks (stored as '?').
+      {{u"F", ftString, 5}, [](TField& f) { f.SetAsString(u"abcde"); }, u"text:'abcde'"},
+      {{u"F", ftString, 5}, [](TField& f) { f.SetAsString(u"\u010d\u0161\u017e"); }, u"text:'\u010d\u0161\u017e'"},
+      {{u"F", ftString, 5}, [](TField& f) { f.SetAsString(u"a\u4e2d"); }, u"text:'a?'"},
       {{u"F", ftFixedChar, 5}, [](TField& f) { f.SetAsString(u"ab"); }, u"text:'ab'"},
       {{u"F", ftWideString, 5}, [](TField& f) { f.SetAsString(u"\u010d\u0161\u017e\u4e2d"); },
        u"text:'\u010d\u0161\u017e\u4e2d'"},

@@ -59,6 +59,17 @@ TEST(CodePage, CanBeChangedAndRefusesUnknownOrMultiByte) {
   SetAnsiCodePage("windows-1250");
 }
 
+// Bytes count as ASCII only when the selected code page reads each as
+// itself; an EBCDIC code page reads "a" as another character.
+TEST(CodePage, AsciiBytesAreTheirOwnTextOnlyWhereTheCodePageSaysSo) {
+  EXPECT_TRUE(AnsiIsAscii("plain text 0-9 {}"));
+  EXPECT_TRUE(AnsiIsAscii(""));
+  EXPECT_FALSE(AnsiIsAscii("a\x8E"));
+  SetAnsiCodePage("ibm-037");
+  EXPECT_FALSE(AnsiIsAscii("a"));
+  SetAnsiCodePage("windows-1250");
+}
+
 TEST(CaseMap, MapsPerCodeUnitWithoutChangingLength) {
   EXPECT_EQ(WideLowerCase(u"\u00C4B"), u"\u00E4b");
   EXPECT_EQ(WideUpperCase(u"stra\u00DFe"), u"STRA\u00DFE");  // ß has no one-unit upper case
