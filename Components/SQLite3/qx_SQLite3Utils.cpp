@@ -35,6 +35,10 @@ UnicodeString FormatSQLiteError(int ResultCode, const UnicodeString& EngineMessa
     std::string marked(SQL);
     size_t at = static_cast<size_t>(pos - 1);
     if (at > marked.size()) at = marked.size();
+    // When the character before the failing token is not ASCII, the byte
+    // count ends inside it; the marker goes before the whole character so
+    // that the text still decodes.
+    while (at > 0 && at < marked.size() && (static_cast<unsigned char>(marked[at]) & 0xC0) == 0x80) --at;
     marked.insert(at, " <error>");
     return head + u" at position " + IntToStr(pos) + u", executing command " + Command + u"!\r\n\r\n" +
            Utf8ToString(marked);

@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                    u"SQLite3 error 2067\r\n\r\nmsg, executing command step!\r\n\r\nx"},
         // The position counts UTF-8 bytes: 'é' takes two.
         FormatCase{"PositionInBytes", 1, 12, "select '\xC3\xA9' fromm",
-                   u"SQLite3 error 1\r\n\r\nmsg at position 12, executing command step!\r\n\r\nselect '\u00E9' <error> fromm"}),
+                   u"SQLite3 error 1\r\n\r\nmsg at position 12, executing command step!\r\n\r\nselect '\u00E9' <error> fromm"},
+        // A token right after a non-ASCII character ("select ab\u00E9)"): the
+        // marker goes before that whole character, not between its bytes.
+        FormatCase{"MarkerNeverSplitsACharacter", 1, 11, "select ab\xC3\xA9)",
+                   u"SQLite3 error 1\r\n\r\nmsg at position 11, executing command step!\r\n\r\nselect ab <error>\u00E9)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CheckSQLiteResult, RaisesOnlyForFailures) {
