@@ -1,11 +1,12 @@
-// Helpers shared by the benchmarks: timing, medians and the engine result
-// check of the raw side.
+// Helpers shared by the benchmarks: wall-clock and thread CPU timing,
+// medians and the engine result check of the raw side.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,20 @@ inline double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds of the running thread that work takes (system time of its
+// calls included): other work on the machine does not blur it.
+inline double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+inline double CpuSeconds(const std::function<void()>& work) {
+  const double start = ThreadSeconds();
+  work();
+  return ThreadSeconds() - start;
 }
 
 inline double Median(std::vector<double> v) {

@@ -12,6 +12,7 @@
 namespace {
 
 const char* const kModalResultProperty = "ModalResult";
+const char* const kRetryAttemptProperty = "RetryAttempt";
 
 TMessageDialogHandler& Handler() {
   static TMessageDialogHandler handler;
@@ -93,7 +94,10 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const UnicodeString& Msg, TMsgD
   const PResStringRec title = TitleOf(DlgType);
   dialog->setWindowTitle(title != nullptr ? ToQString(LoadResString(title))
                                           : QApplication::applicationName());
-  dialog->setText(ToQString(Msg));
+  // A carriage return breaks the line, as the suite's home system shows it.
+  QString text = ToQString(Msg);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  dialog->setText(text);
   dialog->setTextFormat(Qt::PlainText);
 
   const TMsgDlgBtn defaultButton = Has(Buttons, mbOK)    ? mbOK
@@ -126,6 +130,17 @@ TModalResult ModalResultOf(const QAbstractButton* button) {
 TModalResult MessageDlg(const UnicodeString& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons) {
   std::unique_ptr<QMessageBox> dialog = CreateMessageDialog(Msg, DlgType, Buttons);
   return Show(*dialog);
+}
+
+TModalResult RetryDlg(const UnicodeString& Msg, int Attempt) {
+  std::unique_ptr<QMessageBox> dialog = CreateMessageDialog(Msg, mtConfirmation, {mbYes, mbNo});
+  dialog->setProperty(kRetryAttemptProperty, Attempt);
+  return Show(*dialog);
+}
+
+int RetryAttemptOf(const QMessageBox& dialog) {
+  const QVariant value = dialog.property(kRetryAttemptProperty);
+  return value.isValid() ? value.toInt() : 0;
 }
 
 UnicodeString ExceptionMessage(std::exception_ptr error) {

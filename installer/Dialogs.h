@@ -46,6 +46,13 @@ TModalResult ModalResultOf(const QAbstractButton* button);
 // is closed by other means and has no Cancel button).
 TModalResult MessageDlg(const UnicodeString& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons);
 
+// The question whether to try a failed step again: a confirmation with Yes
+// and No. Attempt counts the questions about the same failure from 1, so
+// that a handler answering without a user can stop retrying.
+TModalResult RetryDlg(const UnicodeString& Msg, int Attempt);
+// The attempt a dialog of RetryDlg carries; 0 for any other dialog.
+int RetryAttemptOf(const QMessageBox& dialog);
+
 // The platform's display of an error that ended an operation: an error
 // dialog with the error's text and an OK button. A full stop is added when
 // the text's last character comes after "." in code order (a letter or a

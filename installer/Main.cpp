@@ -13,6 +13,8 @@
 #include "Appearance.h"
 #include "Dialogs.h"
 #include "QtText.h"
+#include "Settings.h"
+#include "Unattended.h"
 #include "shell/CommandLine.h"
 #include "shell/Paths.h"
 #include "shell/WindowLookup.h"
@@ -48,6 +50,12 @@ TMainTavoUpdateForm::TMainTavoUpdateForm(TComponent* AOwner) : QWidget(nullptr),
   dbUpd = new TSQLite3Database(this);
   dbUpd->SetName(u"dbUpd");
   CreateControls();
+  quInsert = new TSQLite3Query(this);
+  quInsert->SetName(u"quInsert");
+  SetUpInsertQuery(*quInsert, dbUpd);
+  quFiles = new TSQLite3Query(this);
+  quFiles->SetName(u"quFiles");
+  SetUpFilesQuery(*quFiles, dbUpd);
   FormCreate();
 }
 
@@ -116,6 +124,7 @@ void TMainTavoUpdateForm::CreateControls() {
 
 void TMainTavoUpdateForm::FormCreate() {
   dbUpd->SetDatabaseName(ChangeFileExt(ProgramFileName(), u".db3"));
+  dbUpd->SetPassword(PackagePassword());
   FileList.clear();
   MemoryStream.clear();
   VerInfo = std::make_unique<TVersionInfo>(ProgramFileName());
@@ -180,12 +189,9 @@ void TMainTavoUpdateForm::WMAutoRun() {
   }
 }
 
-void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
-  MessageDlg(u"Namestitev v tej različici programa še ni na voljo.", mtInformation, {mbOK});
-}
-
-void TMainTavoUpdateForm::btnNaloziClick(QObject*) {
-  MessageDlg(u"Priprava paketa v tej različici programa še ni na voljo.", mtInformation, {mbOK});
+void TMainTavoUpdateForm::ShowStatus(const UnicodeString& Text) {
+  Panel1->setText(ToQString(Text));
+  Application::ProcessMessages();
 }
 
 void TMainTavoUpdateForm::showEvent(QShowEvent* event) {
@@ -199,6 +205,10 @@ void TMainTavoUpdateForm::showEvent(QShowEvent* event) {
 bool TMainTavoUpdateForm::event(QEvent* event) {
   if (event->type() == static_cast<QEvent::Type>(WM_AUTORUN)) {
     Guarded([this] { WMAutoRun(); });
+    // Without a user nobody would close the window: a run that ended early,
+    // or none asked for, ends the program too, and the exit status tells
+    // the outcome.
+    if (IsUnattended()) close();
     return true;
   }
   return QWidget::event(event);

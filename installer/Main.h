@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Package.h"
 #include "VersionInfo.h"
 #include "component/Component.h"
 #include "qx_SQLite3.h"
+#include "qx_SQLite3Query.h"
 
 class QComboBox;
 class QGroupBox;
@@ -48,13 +50,31 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   TLeftTextCheckBox* chkMoska;
   TButton* btnNamesti;  // Tag: the auto-install flag
   TButton* btnNalozi;   // never visible; Tag: the auto-prepare flag
+  TSQLite3Query* quInsert;  // inserting query of the package
+  TSQLite3Query* quFiles;   // reading query of the package
   QProgressBar* ProgressBar1;
   QLabel* Panel1;  // the status line
 
+  // True once an installation or preparation run has finished completely:
+  // every row walked and the desktop folder made, or the package committed
+  // and compacted. An unattended run's exit status.
+  bool RunComplete() const { return FRunComplete; }
+
  protected:
   // The two runs, started by the buttons or by WMAutoRun (Sender null).
+  // The installation unpacks the package into the target folder and makes
+  // the desktop folder; the preparation refills the package from the build
+  // folders.
   virtual void btnNamestiClick(QObject* Sender);
   virtual void btnNaloziClick(QObject* Sender);
+
+  // Preparation: FileList := the plain files of the folder that match the
+  // mask (emptied first with ClearFirst), in the order of the listing.
+  void CollectFiles(const UnicodeString& Folder, const UnicodeString& Mask, bool ClearFirst);
+  // Preparation: one package row per entry of FileList, with the
+  // destination folder and the texts given (empty ones stored as NULL).
+  void AddFiles(const UnicodeString& DestDir, const UnicodeString& Flags, const UnicodeString& Attribs,
+                const UnicodeString& Components);
 
   // Reads the command line, sets the layout and the caption, and posts
   // WM_AUTORUN to the window itself.
@@ -69,10 +89,21 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   std::vector<UnicodeString> FileList;    // source files of the preparation run
   std::unique_ptr<TVersionInfo> VerInfo;  // the program's own version
   std::vector<uint8_t> MemoryStream;      // one source file during preparation
+  std::unique_ptr<TPackageCompressor> FCompressor;  // made by the first preparation
 
  private:
   void FormCreate();
   void FormDestroy();
+  // Installation: the walk over the package's rows; answers the number of
+  // rows walked.
+  int WalkPackage(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath);
+  // Installation: writes the current row's file to the destination.
+  void WriteCurrentFile(const UnicodeString& FileName, const UnicodeString& DestName,
+                        const UnicodeString& Attribs);
+  bool IsModuleChecked(TModule Module) const;
+  // Installation: the desktop folder with its shortcuts and settings file.
+  void CreateDesktopFolder(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath);
+  void ShowStatus(const UnicodeString& Text);
   void CreateControls();
   // Sets the window's class before it is first mapped (X11 only).
   void ApplyWindowClass();
@@ -81,6 +112,7 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   void Guarded(Handler handler);
 
   bool FClassApplied = false;
+  bool FRunComplete = false;
 };
 
 // The program's main window, while it exists.

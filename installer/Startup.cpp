@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "FileHelpers.h"
+#include "Unattended.h"
 #include "core/Exceptions.h"
 #include "qx_WinExec.h"
 #include "shell/CommandLine.h"
@@ -14,6 +15,7 @@
 
 UnicodeString LocalAppDataPath;
 UnicodeString RunParams;
+int HandOverExitStatus = 0;
 
 namespace {
 
@@ -116,7 +118,13 @@ bool RelocateIntoPerUserFolder() {
                  {ChangeFileExt(program, UnicodeString(PackageExtension)), RelocatedPackageFile()}});
 
   RunParams = CommandLineTail();
-  RunProgram(RelocatedProgramFile(), RunParams, PerUserFolder(), SW_SHOW);
+  if (IsUnattended()) {
+    // A script that started the program learns the outcome of the copy.
+    const int status = RunProgramAndWait(RelocatedProgramFile(), RunParams, PerUserFolder(), SW_SHOW);
+    HandOverExitStatus = status < 0 ? 1 : status;
+  } else {
+    RunProgram(RelocatedProgramFile(), RunParams, PerUserFolder(), SW_SHOW);
+  }
   return true;
 }
 

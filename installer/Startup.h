@@ -23,6 +23,10 @@ UnicodeString CommandLineTail();
 // the tail is empty.
 UnicodeString CommandLineTail(std::u16string_view commandLine);
 
+// The exit status of the copy that an unattended relocation started and
+// waited for; 1 when it could not be started.
+extern int HandOverExitStatus;
+
 // The name of the per-user folder under LocalAppDataPath, and the names the
 // program and its package bear there.
 inline constexpr std::u16string_view PerUserFolderName = u"QX sistemi";
@@ -50,7 +54,8 @@ TStartupEnd RunStartupSequence();
 
 // The relocation alone: false when the program already runs from the
 // per-user folder; else the copies are made, the copy is started with the
-// command-line tail, and the answer is true.
+// command-line tail, and the answer is true. In the unattended mode the
+// copy is waited for, and its exit status kept in HandOverExitStatus.
 bool RelocateIntoPerUserFolder();
 
 // The elevation offer alone: asks "Zaženi aplikacijo kot skrbnik?" when the

@@ -7,24 +7,29 @@ namespace {
 
 // The show command has no counterpart for a started program here: a
 // program opens its windows itself.
-bool Run(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
-         bool elevated) {
+TLaunchRequest Request(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
+                       bool elevated) {
   TLaunchRequest request;
   request.FileName = FileName;
   request.Arguments = SplitCommandLineArguments(Params);
   request.Directory = Directory;
   request.Elevated = elevated;
-  return LaunchProgram(request);
+  return request;
 }
 
 }  // namespace
 
 bool RunProgram(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
                 int ShowCommand) {
-  return Run(FileName, Params, Directory, false);
+  return LaunchProgram(Request(FileName, Params, Directory, false));
 }
 
 bool RunElevated(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
                  int ShowCommand) {
-  return Run(FileName, Params, Directory, true);
+  return LaunchProgram(Request(FileName, Params, Directory, true));
+}
+
+int RunProgramAndWait(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
+                      int ShowCommand) {
+  return LaunchProgramAndWait(Request(FileName, Params, Directory, false));
 }

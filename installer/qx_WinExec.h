@@ -17,3 +17,8 @@ bool RunProgram(const UnicodeString& FileName, const UnicodeString& Params, cons
 // declines the prompt, or the start fails.
 bool RunElevated(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
                  int ShowCommand);
+
+// As RunProgram, but waits until the started program ends and answers its
+// exit status; -1 when it could not be started.
+int RunProgramAndWait(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
+                      int ShowCommand);

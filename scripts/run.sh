@@ -1,17 +1,43 @@
 #!/usr/bin/env bash
-# The main job: installs what is needed, builds, and opens the qxsql shell on
-# a small demo encrypted database (made on the first run).
+# The main job: installs what is needed, builds, and starts the installer.
+#
+#   scripts/run.sh [PACKAGE.db3] [installer parameters ...]
+#
+# With a package, that package is placed beside the program. Without one, a
+# demo package is prepared from a generated demo build tree (once). With a
+# display the installer's window opens; without one the installation runs
+# unattended into a temporary folder and prints its summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-PASSWORD=${TAVO_PACKAGE_PASSWORD:-738196}
-DEMO=build/demo/demo.db3
-if [ ! -f "$DEMO" ]; then
-  mkdir -p build/demo
-  build/bin/qxsql --password "$PASSWORD" "$DEMO" \
-    "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, COMPONENTS text, FILE blob)" \
-    "insert into FILES (DESTDIR, DESTNAME, FILE) values ('{app}\\Lumar', 'Lumar.chm', Compress('demo help')), ('{app}\\Lumar\\Txt', 'readme.txt', Compress('demo text'))"
+
+PROGRAM=build/bin/UpdateTAVO
+PACKAGE=build/bin/UpdateTAVO.db3
+if [ $# -gt 0 ] && [[ "$1" == *.db3 ]]; then
+  if [ ! -f "$1" ]; then
+    echo "run: package $1 not found" >&2
+    exit 1
+  fi
+  cp -f "$1" "$PACKAGE"
+  shift
+elif [ ! -f "$PACKAGE" ]; then
+  echo "run: preparing the demo package from a demo build tree"
+  scripts/make-demo-suite.py build/demo/tree >/dev/null
+  build/bin/qxsql --password "${TAVO_PACKAGE_PASSWORD:-738196}" "$PACKAGE" \
+    "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, COMPONENTS text, FILE blob)"
+  TAVO_BUILD_ROOT="$PWD/build/demo/tree" QT_QPA_PLATFORM=offscreen \
+    "$PROGRAM" /PREPARE /SUPPRESSMSGBOXES
 fi
-echo "Demo database: $DEMO (encrypted). Type SQL, or .help; end with Ctrl-D."
-exec build/bin/qxsql --password "$PASSWORD" "$DEMO" "$@"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$PROGRAM" "$@"
+fi
+# Qt's notes about the missing desktop session are noise here.
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$(mktemp -d /tmp/runtime-XXXXXX)
+fi
+TARGET=$(mktemp -d /tmp/tavo-demo-XXXXXX)
+echo "run: no display; installing unattended into $TARGET"
+QT_QPA_PLATFORM=offscreen "$PROGRAM" /SILENT /SUPPRESSMSGBOXES "/DIR=$TARGET" "$@"

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libssl-dev zlib1g-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libxcb1-dev
+  qt6-base-dev libqt6sql6-sqlite libxcb1-dev
   xvfb xdotool x11-utils fonts-wine attr
   python3
   # the sanitizer and fuzzing builds: clang, its sanitizer and libFuzzer

@@ -11,6 +11,7 @@
 #include "classes/Collection.h"
 #include "classes/Strings.h"
 #include "db/Connection.h"
+#include "db/FieldDefs.h"
 #include "db/Params.h"
 #include "qx_SQLite3Const.h"
 #include "qx_SQLite3Utils.h"
@@ -163,8 +164,16 @@ class TSQLite3Database : public TCustomConnection {
   bool RestoreDatabase(const UnicodeString& ADatabaseName);
   void DropDatabase();
 
-  // Import shortcuts (CreateTableFrom, ImportDataSet, ImportData): see the
-  // importer.
+  // Import shortcuts: each runs a TSQLite3Importer of its own on this
+  // connection. CreateTableFrom only (re)creates the table from ADataSet's
+  // fields; ImportDataSet creates it and copies the records (ImportOptions
+  // as the importer's SetOptions reads them); ImportData copies the records,
+  // creating the table first when DoCreateTable. Both answer the number of
+  // records processed.
+  void CreateTableFrom(TDataSet* ADataSet, const UnicodeString& ATableName, const UnicodeString& APrimaryKey = {});
+  int32_t ImportDataSet(TDataSet* ADataSet, const UnicodeString& ATableName, const UnicodeString& APrimaryKey = {},
+                        const UnicodeString& ImportOptions = {});
+  int32_t ImportData(TDataSet* ADataSet, const UnicodeString& ATableName, bool DoCreateTable);
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -279,6 +288,37 @@ class TSchemaDefs : public TCollection {
 };
 
 // ---------------------------------------------------------------------------
+// Column information: the description of one result column and how its
+// field definition is derived from it (declared type, storage class of the
+// first row, the alias hint name:type, NOT NULL and key lookups).
+// ---------------------------------------------------------------------------
+
+struct TSQLite3ColumnInfo {
+  UnicodeString Name;      // result name; after the hint, the field name
+  int32_t SQLiteType = 5;  // storage class of the first row's value (5: null or no row)
+  UnicodeString DeclType;  // declared type, its substitute, or the hint's type
+  UnicodeString OriginName;
+  UnicodeString TableName;
+  UnicodeString SchemaName;
+  bool NotNull = false;
+  bool IsKey = false;
+  bool AutoInc = false;
+  int32_t Offset = 0;  // unused
+};
+using TSQLite3ColumnsInfo = std::vector<TSQLite3ColumnInfo>;
+
+// Fills every entry from a prepared statement stepped once, including the
+// three constraint flags.
+void GetColumnsInfo(TSQLite3Stmt& Stmt, TSQLite3ColumnsInfo& ColumnsInfo);
+// Sets NotNull, IsKey and AutoInc with lookups on the statement's
+// connection; engine errors of the lookups pass on.
+void GetColumnConstraints(TSQLite3ColumnInfo& ColumnInfo, TSQLite3Stmt& Stmt);
+// Sets the definition's attributes, name, data type, size and precision;
+// ColumnInfo takes the hint's name and type. A hint name that another
+// definition carries raises the list's duplicate-name error.
+void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, bool BcdMapping);
+
+// ---------------------------------------------------------------------------
 // TCustomSQLite3DataSet: the base of the datasets that belong to one
 // connection. It registers with the connection as a client dataset, so the
 // connection closes it when it disconnects, and it lets go of a connection
@@ -294,14 +334,23 @@ class TCustomSQLite3DataSet : public TDataSet {
 
   TSQLite3Database* Database() const { return FDatabase; }
   virtual void SetDatabase(TSQLite3Database* Value);
+  // Map NUMERIC and DECIMAL columns to ftFMTBcd instead of ftFloat.
+  bool BcdMapping() const { return FBcdMapping; }
+  void SetBcdMapping(bool Value) { FBcdMapping = Value; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Hands the exception in flight to the application's handler, if any.
+  void InternalHandleException() override;
+
+  // One description per result column of the open statement.
+  TSQLite3ColumnsInfo FColumnsInfo;
 
  private:
   void DetachFromDatabase();
 
   TSQLite3Database* FDatabase = nullptr;
+  bool FBcdMapping = false;
 };
 
 // The design-time search for a connection among the owner's components;
@@ -395,4 +444,112 @@ class TSQLite3Stmt : public TObject {
   const char* FNextSQL = nullptr;
   UnicodeString FSql;
   int32_t FLastResult = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Importer: TSQLite3Importer copies the records of any dataset into a table
+// of a connection. It can first create the table from the dataset's fields
+// (dropping a table of that name), then inserts the records from the
+// dataset's current one to its end through one prepared statement, all in
+// one transaction, and reports its steps and progress through events.
+// ---------------------------------------------------------------------------
+
+class TSQLite3Importer;
+
+// The steps of an import, in their order.
+enum TSQLite3ImporterState { isBeginImport, isCreateTable, isInsert, isCreateIndex, IsEndImport };
+
+// APosition: the number of records processed so far.
+using TSQLite3ImporterProgressEvent = std::function<void(TSQLite3Importer* ASender, int32_t APosition)>;
+using TSQLite3ImporterStateChangeEvent =
+    std::function<void(TSQLite3Importer* ASender, TSQLite3ImporterState AState)>;
+// Allow is true on entry; false skips the record (it still counts).
+using TSQLite3ImporterOnBeforeInsert = std::function<void(TDataSet* DataSet, TSQLite3Stmt* Stmt, bool& Allow)>;
+using TSQLite3ImporterOnStmtPrepared = std::function<void(TSQLite3Stmt* Stmt)>;
+
+class TSQLite3Importer : public TComponent {
+ public:
+  explicit TSQLite3Importer(TComponent* AOwner = nullptr);
+
+  // Published properties.
+  bool BcdToFloat() const { return FBcdToFloat; }
+  void SetBcdToFloat(bool Value) { FBcdToFloat = Value; }
+  bool BlobToMemo() const { return FBlobToMemo; }
+  void SetBlobToMemo(bool Value) { FBlobToMemo = Value; }
+  const UnicodeString& Collate() const { return FCollate; }
+  void SetCollate(const UnicodeString& Value) { FCollate = Value; }
+  TSQLite3Database* Database() const { return FDatabase; }
+  void SetDatabase(TSQLite3Database* Value);
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  bool IgnoreRequired() const { return FIgnoreRequired; }
+  void SetIgnoreRequired(bool Value) { FIgnoreRequired = Value; }
+  // Names separated by "," or ";".
+  const UnicodeString& PrimaryKey() const { return FPrimaryKey; }
+  void SetPrimaryKey(const UnicodeString& Value) { FPrimaryKey = Value; }
+  bool ProcessMessages() const { return FProcessMessages; }
+  void SetProcessMessages(bool Value) { FProcessMessages = Value; }
+  const UnicodeString& TableName() const { return FTableName; }
+  void SetTableName(const UnicodeString& Value) { FTableName = Value; }
+  bool TimeStampToDateTime() const { return FTimeStampToDateTime; }
+  void SetTimeStampToDateTime(bool Value) { FTimeStampToDateTime = Value; }
+  bool QuotedNames() const { return FQuotedNames; }
+  void SetQuotedNames(bool Value) { FQuotedNames = Value; }
+
+  TSQLite3ImporterProgressEvent OnProgress;
+  TSQLite3ImporterStateChangeEvent OnStateChange;
+  TSQLite3ImporterOnBeforeInsert OnBeforeInsert;
+  TSQLite3ImporterOnStmtPrepared OnStmtPrepared;
+
+  // Switches options on from a text of blank-separated words: BlobToMemo,
+  // IgnoreRequired, TimeStampToDateTime, QuotedNames (any letter case), and
+  // collate:NAME, which sets Collate to NAME.
+  void SetOptions(const UnicodeString& ImportOptions);
+  // The whole import: BeginImport, CreateTable when DoCreateTable,
+  // ImportData, CreateIndexes, EndImport. Answers the number of records
+  // processed; on a failure everything is rolled back and put back as it
+  // was, and the error passes on.
+  int32_t Execute(bool DoCreateTable);
+  // Remembers the state of connection and dataset, connects, opens,
+  // disables the dataset's controls, and begins a transaction (or joins the
+  // one that is open).
+  void BeginImport();
+  // Drops the target table and creates it from CreateTableSql; opens a
+  // closed connection and leaves it open.
+  virtual void CreateTable();
+  // The CREATE TABLE text for the dataset's data fields.
+  UnicodeString CreateTableSql();
+  // Inserts the records from the dataset's current one to its end into the
+  // target table's columns that the dataset has; answers their number.
+  int32_t ImportData();
+  // Commits or rolls back, and puts connection, dataset, its position and
+  // its controls back as BeginImport found them.
+  void EndImport(bool DoCommit);
+  // A table or column name as the importer writes it into SQL.
+  UnicodeString QuoteName(const UnicodeString& Name) const;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  virtual void DoStateChange(TSQLite3ImporterState State);
+  // Reports isCreateIndex; a descendant creates its indexes here.
+  virtual void CreateIndexes();
+
+ private:
+  void RememberState();
+
+  UnicodeString FCollate = u"systemnocase";
+  TSQLite3Database* FDatabase = nullptr;
+  TDataSet* FDataSet = nullptr;
+  UnicodeString FPrimaryKey;
+  bool FBlobToMemo = false;
+  bool FTimeStampToDateTime = false;
+  UnicodeString FTableName;
+  TBookmark FDatasetBookmark;
+  bool FDatabaseConnected = false;
+  bool FDataSetActive = false;
+  bool FDataSetControlsDisabled = false;
+  bool FIgnoreRequired = false;
+  bool FQuotedNames = false;
+  bool FProcessMessages = true;
+  bool FBcdToFloat = true;
 };

@@ -27,3 +27,8 @@ void TCustomSQLite3DataSet::Notification(TComponent* AComponent, TOperation Oper
   if (Operation == opRemove && FDatabase != nullptr && AComponent == FDatabase) SetDatabase(nullptr);
   TDataSet::Notification(AComponent, Operation);
 }
+
+void TCustomSQLite3DataSet::InternalHandleException() {
+  std::exception_ptr error = std::current_exception();
+  if (error != nullptr) Application::HandleException(error);
+}

@@ -285,7 +285,8 @@ TSQLite3Database* FindDefaultDatabase(TComponent* AComponent) {
     if (auto* db = dynamic_cast<TSQLite3Database*>(c)) return db;
     if (auto* ds = dynamic_cast<TCustomSQLite3DataSet*>(c); ds != nullptr && ds->Database() != nullptr)
       return ds->Database();
-    // An importer with a connection also answers (importer).
+    if (auto* importer = dynamic_cast<TSQLite3Importer*>(c); importer != nullptr && importer->Database() != nullptr)
+      return importer->Database();
   }
   return nullptr;
 }

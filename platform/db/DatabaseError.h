@@ -3,7 +3,17 @@
 // ("%s.%s: %s"); a component without a name raises the bare text.
 #pragma once
 
+#include <initializer_list>
+
 #include "component/Component.h"
 #include "core/Exceptions.h"
 
 [[noreturn]] void DatabaseError(const UnicodeString& message, const TComponent* component = nullptr);
+
+// Fills the "%s" placeholders of a message pattern with args, in order.
+UnicodeString FormatMessage(std::u16string_view pattern, std::initializer_list<UnicodeString> args);
+
+[[noreturn]] inline void DatabaseErrorFmt(std::u16string_view pattern, std::initializer_list<UnicodeString> args,
+                                          const TComponent* component = nullptr) {
+  DatabaseError(FormatMessage(pattern, args), component);
+}

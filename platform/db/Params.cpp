@@ -113,3 +113,61 @@ void TParams::AssignValues(const TParams& other) {
     }
   }
 }
+
+namespace {
+
+bool IsQuote(char16_t c) { return c == u'\'' || c == u'"' || c == u'`'; }
+
+bool EndsName(char16_t c) {
+  return c == u' ' || c == u'\r' || c == u'\n' || c == u',' || c == u';' || c == u')';
+}
+
+}  // namespace
+
+UnicodeString TParams::ParseSQL(const UnicodeString& SQL, bool DoCreate) {
+  UnicodeString out;
+  out.reserve(SQL.size());
+  const size_t n = SQL.size();
+  size_t i = 0;
+  while (i < n) {
+    const char16_t c = SQL[i];
+    if (IsQuote(c)) {
+      // Quoted text is copied through its closing quote (or to the end).
+      const size_t close = SQL.find(c, i + 1);
+      const size_t end = close == UnicodeString::npos ? n : close + 1;
+      out.append(SQL, i, end - i);
+      i = end;
+      continue;
+    }
+    if (c != u':') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < n && SQL[i + 1] == u':') {
+      out += u':';
+      i += 2;
+      continue;
+    }
+    size_t start = i + 1, end;
+    UnicodeString name;
+    if (start < n && IsQuote(SQL[start])) {
+      const size_t close = SQL.find(SQL[start], start + 1);
+      end = close == UnicodeString::npos ? n : close + 1;
+      name = SQL.substr(start + 1, (close == UnicodeString::npos ? n : close) - start - 1);
+    } else {
+      end = start;
+      while (end < n && !EndsName(SQL[end])) ++end;
+      name = SQL.substr(start, end - start);
+    }
+    if (end == start) {
+      out += u':';
+      ++i;
+      continue;
+    }
+    if (DoCreate) CreateParam(ftUnknown, name, TParamType::ptInput);
+    out += u'?';
+    i = end;
+  }
+  return out;
+}

@@ -101,6 +101,19 @@ class TParams {
   // Copies the values of other's entries into the entries of the same names.
   void AssignValues(const TParams& other);
 
+  // The SQL parameter marker parser. Answers the text with every marker
+  // replaced by a question mark; with DoCreate, also adds one entry per
+  // marker (input, type unknown), in the order of the markers.
+  //
+  // A marker is a colon followed by a name, outside quoted text. The name
+  // runs to the next blank, carriage return, line feed, comma, semicolon or
+  // closing parenthesis, or to the end; a name that begins with a quote
+  // (", ' or `) runs to the matching quote, the quotes not being part of
+  // it. Text between a pair of single, double or back quotes is copied as
+  // it is. Two colons stand for one literal colon. A colon that is not
+  // followed by a name is copied as it is.
+  UnicodeString ParseSQL(const UnicodeString& SQL, bool DoCreate);
+
  private:
   std::vector<std::unique_ptr<TParam>> FItems;
 };

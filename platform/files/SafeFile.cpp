@@ -9,7 +9,7 @@
 
 #include "core/Exceptions.h"
 
-TSafeFileWriter::TSafeFileWriter(const UnicodeString& fileName) : FFileName(fileName) {
+TSafeFileWriter::TSafeFileWriter(const UnicodeString& fileName, TSync sync) : FFileName(fileName), FSync(sync) {
   const std::string target = StringToUtf8(fileName);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -54,7 +54,7 @@ void TSafeFileWriter::Write(const void* data, size_t size) {
 }
 
 void TSafeFileWriter::Commit() {
-  if (::fsync(FFd) != 0 || ::close(FFd) != 0) {
+  if ((FSync == Sync && ::fsync(FFd) != 0) || ::close(FFd) != 0) {
     const int err = errno;
     FFd = -1;
     throw EWriteError(u"Stream write error. " + SysErrorMessage(err));

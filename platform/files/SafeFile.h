@@ -11,9 +11,15 @@
 
 class TSafeFileWriter {
  public:
+  // Whether Commit flushes the bytes to the disk before the rename. Without
+  // it the rename still guarantees that no process ever sees a partial
+  // file; what a power failure keeps is left to the file system. Writers of
+  // many files (an installation) skip it for speed.
+  enum TSync { Sync, NoSync };
+
   // Raises EFCreateError "Cannot create file "%s". %s" when the temporary
   // file cannot be made (missing folder, no permission, ...).
-  explicit TSafeFileWriter(const UnicodeString& fileName);
+  explicit TSafeFileWriter(const UnicodeString& fileName, TSync sync = Sync);
   ~TSafeFileWriter();
   TSafeFileWriter(const TSafeFileWriter&) = delete;
   TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
@@ -21,13 +27,14 @@ class TSafeFileWriter {
   // Raises EWriteError "Stream write error" with the system's reason (a
   // full disk, ...) when the bytes cannot be written.
   void Write(const void* data, size_t size);
-  // Flushes and renames the temporary file into place.
+  // Flushes (with Sync) and renames the temporary file into place.
   void Commit();
 
  private:
   void Discard();
 
   UnicodeString FFileName;
+  TSync FSync;
   std::string FTempName;
   int FFd = -1;
 };

@@ -185,7 +185,41 @@ bool StartElevated(const TLaunchRequest& request) {
   return ok;
 }
 
+// Starts the program as a child; -1 when it could not be started, else
+// its exit status once it ended.
+int StartAndWait(const TLaunchRequest& request) {
+  ArgVector argv(Utf8Arguments(request));
+  const std::string dir = StringToUtf8(request.Directory);
+  const bool searchPath = request.FileName.find(u'/') == UnicodeString::npos;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    ExecInChild(argv, dir, searchPath, fds[1]);
+  }
+  ::close(fds[1]);
+  if (child < 0) {
+    ::close(fds[0]);
+    return -1;
+  }
+  int err = 0;
+  const ssize_t n = ReadSome(fds[0], &err, sizeof err);
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (n != 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace
+
+int LaunchProgramAndWait(const TLaunchRequest& request) {
+  if (Hook()) return Hook()(request) ? 0 : -1;
+  if (request.FileName.empty() || request.Elevated) return -1;
+  return StartAndWait(request);
+}
 
 bool LaunchProgram(const TLaunchRequest& request) {
   if (Hook()) return Hook()(request);

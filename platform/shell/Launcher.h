@@ -22,6 +22,13 @@ struct TLaunchRequest {
 // helper is not installed, the user declines its prompt, or it fails.
 bool LaunchProgram(const TLaunchRequest& request);
 
+// Starts the program as a child of this process, with the caller's standard
+// streams, and waits until it ends. Answers its exit status (128 + the
+// signal's number when a signal ended it), or -1 when it cannot be started.
+// An elevated request is not waited for: it answers -1. With a hook set,
+// the hook's true answers 0 and its false -1.
+int LaunchProgramAndWait(const TLaunchRequest& request);
+
 // The elevation helper (pkexec) found on PATH; "" when it is not installed.
 UnicodeString FindElevationHelper();
 

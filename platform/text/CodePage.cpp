@@ -1,9 +1,11 @@
 #include "text/CodePage.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <unicode/ucnv.h>
 
@@ -19,8 +21,12 @@ struct CodePageTables {
   std::unordered_map<char16_t, unsigned char> from_unicode;
 };
 
+// The selected tables are read on every conversion, so readers take them
+// without a lock. Tables once built stay alive (a switch of code page keeps
+// the old ones), so a reader never holds a freed table.
 std::mutex g_mutex;
-std::shared_ptr<const CodePageTables> g_tables;
+std::vector<std::shared_ptr<const CodePageTables>> g_built;
+std::atomic<const CodePageTables*> g_tables{nullptr};
 
 std::shared_ptr<const CodePageTables> BuildTables(const std::string& name) {
   UErrorCode status = U_ZERO_ERROR;
@@ -52,10 +58,16 @@ std::shared_ptr<const CodePageTables> BuildTables(const std::string& name) {
   return t;
 }
 
-std::shared_ptr<const CodePageTables> Tables() {
+void Select(std::shared_ptr<const CodePageTables> tables) {
+  g_built.push_back(std::move(tables));
+  g_tables.store(g_built.back().get(), std::memory_order_release);
+}
+
+const CodePageTables* Tables() {
+  if (const CodePageTables* t = g_tables.load(std::memory_order_acquire)) return t;
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_tables) g_tables = BuildTables("windows-1250");
-  return g_tables;
+  if (g_tables.load(std::memory_order_acquire) == nullptr) Select(BuildTables("windows-1250"));
+  return g_tables.load(std::memory_order_acquire);
 }
 
 }  // namespace
@@ -63,28 +75,28 @@ std::shared_ptr<const CodePageTables> Tables() {
 void SetAnsiCodePage(const std::string& name) {
   auto t = BuildTables(name);
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_tables = std::move(t);
+  Select(std::move(t));
 }
 
 std::string AnsiCodePage() { return Tables()->name; }
 
 RawByteString AnsiEncode(std::u16string_view text) {
-  auto t = Tables();
-  RawByteString out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
+  const CodePageTables* t = Tables();
+  RawByteString out(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
     if (c < 0x80 && t->to_unicode[c] == c) {
-      out.push_back(static_cast<char>(c));
+      out[i] = static_cast<char>(c);
       continue;
     }
     auto it = t->from_unicode.find(c);
-    out.push_back(it != t->from_unicode.end() ? static_cast<char>(it->second) : '?');
+    out[i] = it != t->from_unicode.end() ? static_cast<char>(it->second) : '?';
   }
   return out;
 }
 
 UnicodeString AnsiDecode(std::string_view bytes) {
-  auto t = Tables();
+  const CodePageTables* t = Tables();
   UnicodeString out;
   out.resize(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = t->to_unicode[static_cast<unsigned char>(bytes[i])];

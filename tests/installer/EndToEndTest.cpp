@@ -2,7 +2,8 @@
 // A first start from a folder of its own relocates into the per-user folder
 // of a temporary home and ends; the copy shows the window in its
 // installation layout, found by its class. A /PREPARE start shows the
-// preparation layout. Screenshots are left in build/artifacts.
+// preparation layout. An open window of the suite stops an installation.
+// Screenshots are left in build/artifacts.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,12 +19,15 @@
 #include <thread>
 
 #include "InstallerTestSupport.h"
+#include "PackageSupport.h"
+#include "Process.h"
 #include "TestSupport.h"
 #include "shell/WindowLookup.h"
 
 namespace fs = std::filesystem;
 using installertest::ArtefactPath;
 using installertest::ScopedEnv;
+using installertest::WritePackage;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -171,6 +175,25 @@ class XConnection {
 
   xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
 
+  // A mapped top-level window whose WM_CLASS names the class, as a program
+  // of the suite has one.
+  xcb_window_t CreateWindowOfClass(const std::string& className) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const xcb_window_t w = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const std::string wmClass = std::string("tavo") + '\0' + className + '\0';
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(wmClass.size()), wmClass.data());
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    return w;
+  }
+  void DestroyWindow(xcb_window_t w) {
+    xcb_destroy_window(c_, w);
+    xcb_flush(c_);
+  }
+
   // Asks the window to close, as the close button of its frame does.
   void Close(xcb_window_t w) {
     xcb_client_message_event_t e;
@@ -280,8 +303,14 @@ TEST_F(EndToEndTest, TheFirstStartHandsOverToTheCopyWhichShowsTheInstallationLay
   kill(copy, SIGKILL);
 }
 
+// A build root without the suite: the first listed file cannot be read, and
+// the question whether to read it again shows over the window. No ends the
+// run with the error shown; the window stays.
 TEST_F(EndToEndTest, APreparationStartShowsThePreparationLayoutInPlace) {
-  Child program({(source() / "UpdateTAVO").string(), "/PREPARE"}, Environment());
+  WritePackage(source() / "UpdateTAVO.db3", {});
+  auto environment = Environment();
+  environment.emplace_back("TAVO_BUILD_ROOT", (temp_.path() / "no build here").string());
+  Child program({(source() / "UpdateTAVO").string(), "/PREPARE"}, environment);
   const HWND window = AwaitMainWindow(false);
   ASSERT_NE(window, 0u);
   EXPECT_EQ(x_->WindowPid(window), program.pid()) << "a preparation run does not relocate";
@@ -289,15 +318,43 @@ TEST_F(EndToEndTest, APreparationStartShowsThePreparationLayoutInPlace) {
   EXPECT_EQ(x_->Size(window).height(), 120);
   EXPECT_FALSE(fs::exists(home() / ".local/share/QX sistemi"));
 
-  // The run that started by itself tells that it is not available yet;
-  // its notice is closed before the window is captured.
-  HWND notice = 0;
-  ASSERT_TRUE(WaitFor([&] { return (notice = FindWindowW(u"UpdateTAVO")) != 0 && x_->Viewable(notice); },
-                      std::chrono::seconds(10)));
-  Screenshot(x_->Root(), "UpdateTAVO-xvfb-prepare-notice.png");
-  x_->Close(notice);
-  ASSERT_TRUE(WaitFor([&] { return FindWindowW(u"UpdateTAVO") == 0; }, std::chrono::seconds(10)));
+  for (const char* shot : {"UpdateTAVO-xvfb-prepare-question.png", "UpdateTAVO-xvfb-prepare-error.png"}) {
+    HWND dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowW(u"UpdateTAVO")) != 0 && x_->Viewable(dialog); },
+                        std::chrono::seconds(10)))
+        << shot;
+    EXPECT_TRUE(GetWindowTitle(dialog) == u"Potrditev" || GetWindowTitle(dialog) == u"Napaka");
+    Screenshot(x_->Root(), shot);
+    x_->Close(dialog);
+    ASSERT_TRUE(WaitFor([&] { return !x_->Viewable(dialog); }, std::chrono::seconds(10)));
+  }
+  EXPECT_TRUE(x_->Viewable(window)) << "a failed run leaves the window open";
   Screenshot(window, "UpdateTAVO-xvfb-prepare.png");
+}
+
+// While a program of the suite has a window open, an installation only
+// warns: no folder is made and nothing is deleted.
+TEST_F(EndToEndTest, AnOpenSuiteWindowStopsTheInstallation) {
+  WritePackage(source() / "UpdateTAVO.db3", {{u"{app}\\Lumar", u"Lumar.exe", "program"}});
+  const fs::path target = temp_.path() / "target";
+  ScopedEnv homeFolder("HOME", home().string());
+  ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");  // its own window is not needed
+  ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  for (const char* suiteClass : {"TmMainTavoMenuF", "TvPrijavaTAVOF", "TvGesloTAVOF"}) {
+    SCOPED_TRACE(suiteClass);
+    const xcb_window_t suite = x_->CreateWindowOfClass(suiteClass);
+    ASSERT_TRUE(WaitFor([&] { return FindWindowW(Utf8ToString(suiteClass)) != 0; }, std::chrono::seconds(5)));
+    const testsupport::ProcessResult r = testsupport::RunProcess(
+        {(source() / "UpdateTAVO").string(), "/SILENT", "/SUPPRESSMSGBOXES", "/DIR=" + target.string()});
+    x_->DestroyWindow(suite);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Opozorilo: Pred nadgradnjo je potrebno zapreti programe TAVO! [V redu]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(home() / "Desktop/QX sistemi - TAVO"));
+  }
 }
 
 TEST(WindowLookup, FindsNothingWithoutADisplay) {

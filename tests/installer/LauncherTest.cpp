@@ -72,6 +72,19 @@ TEST_F(LauncherTest, RunProgramAnswersFalseWhenNothingCanStart) {
   EXPECT_FALSE(RunProgram(U(program()), u"", U(temp_.path() / "no such folder"), SW_SHOW));
 }
 
+TEST_F(LauncherTest, RunProgramAndWaitAnswersTheExitStatusOnceTheProgramEnded) {
+  WriteFile(temp_.path() / "out.go", "");
+  EXPECT_EQ(RunProgramAndWait(U(program()), Params(), U(work()), SW_SHOW), 0);
+  EXPECT_EQ(ReadFile(out()), Expected()) << "written before the launcher returned";
+
+  WriteScript(temp_.path() / "failing", "exit 3\n");
+  EXPECT_EQ(RunProgramAndWait(U(temp_.path() / "failing"), u"", U(work()), SW_SHOW), 3);
+  WriteScript(temp_.path() / "killed", "kill -9 $$\n");
+  EXPECT_EQ(RunProgramAndWait(U(temp_.path() / "killed"), u"", U(work()), SW_SHOW), 128 + 9);
+  EXPECT_EQ(RunProgramAndWait(U(temp_.path() / "missing"), u"", U(work()), SW_SHOW), -1);
+  EXPECT_EQ(RunProgramAndWait(U(program()), u"", U(temp_.path() / "no such folder"), SW_SHOW), -1);
+}
+
 TEST_F(LauncherTest, RunElevatedGoesThroughPkexec) {
   const fs::path bin = temp_.path() / "bin";
   fs::create_directories(bin);

@@ -1,5 +1,6 @@
 // The table of qxsql's meta-commands.
 #include "Shell.h"
+#include "qx_SQLite3Query.h"
 
 namespace qxsql {
 
@@ -52,7 +53,8 @@ void PrintCreateSQL(Shell& shell, const Args& args) {
   shell.Out() << StringToUtf8(script) << '\n';
 }
 
-// The filter of .count: every argument after the table, joined by blanks.
+// Every argument from first on, joined by blanks (the filter of .count, the
+// options of .import).
 UnicodeString JoinFrom(const Args& args, size_t first) {
   std::string text;
   for (size_t i = first; i < args.size(); ++i) text += (i > first ? " " : "") + args[i];
@@ -60,6 +62,26 @@ UnicodeString JoinFrom(const Args& args, size_t first) {
 }
 
 constexpr size_t kAny = static_cast<size_t>(-1);
+
+// .import: the rows of a query on another database file go into a new table
+// of the open database, through the importer; prints how many. The source
+// opens read-only and is never created; when it is encrypted it is keyed
+// with the shell's --password.
+void ImportFrom(Shell& shell, const Args& args) {
+  const UnicodeString source = Arg(args, 0);
+  if (!FileExists(source)) throw Exception(u"Source database not found: " + source);
+  TSQLite3Database sourceDb;
+  sourceDb.SetDatabaseName(source);
+  sourceDb.SetReadOnly(true);
+  sourceDb.SetCreateIfNotExists(false);
+  if (IsEncryptedDatabaseFile(source)) sourceDb.SetPassword(shell.options().password);
+  TSQLite3Query query;
+  query.SetDatabase(&sourceDb);
+  // The text goes to the engine as it is: markers are the engine's own.
+  query.SetParamCheck(false);
+  query.SQL().SetText(Arg(args, 1));
+  shell.Out() << shell.Database().ImportDataSet(&query, Arg(args, 2), UnicodeString(), JoinFrom(args, 3)) << '\n';
+}
 
 }  // namespace
 
@@ -111,6 +133,10 @@ const std::map<std::string, MetaCommand>& MetaCommands() {
       {".restore",
        {".restore FILE                    replace the database by FILE; prints true or false", 1, 1,
         [](Shell& shell, const Args& args) { PrintBool(shell, shell.Database().RestoreDatabase(Arg(args, 0))); }}},
+      {".import",
+       {".import SRCDB SELECT TABLE [OPTIONS]  rows of a query on another database into a new table; prints the "
+        "count",
+        3, kAny, ImportFrom}},
   };
   return commands;
 }

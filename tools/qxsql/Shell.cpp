@@ -1,6 +1,9 @@
 #include "Shell.h"
 
+#include <cstdlib>
 #include <memory>
+
+#include "qx_SQLite3Query.h"
 
 namespace qxsql {
 
@@ -10,35 +13,112 @@ void Shell::Run(const std::string& text) {
   else RunSql(text);
 }
 
+namespace {
+
+bool IsIntegerType(TFieldType type) {
+  switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftShortint: case ftByte: case ftLongWord:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFloatType(TFieldType type) {
+  switch (type) {
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftSingle: case ftExtended:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsTextType(TFieldType type) {
+  switch (type) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar:
+    case ftMemo: case ftFmtMemo: case ftWideMemo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value as the field delivers it. The field's type decides the kind;
+// a text field whose value the engine holds as a number prints as that
+// number, as the engine's storage says.
+void ReadField(TSQLite3Query& query, TField& field, Value& v) {
+  const int storage = query.FieldSQLiteType(field.FieldNo());
+  v.bytes.clear();
+  if (storage == 5 || field.IsNull()) {
+    v.kind = Value::kNull;
+    return;
+  }
+  const TFieldType type = field.DataType();
+  if (IsIntegerType(type)) {
+    v.kind = Value::kInteger;
+    v.integer = field.AsLargeInt();
+  } else if (type == ftBoolean) {
+    v.kind = Value::kInteger;
+    v.integer = field.AsBoolean() ? 1 : 0;
+  } else if (IsFloatType(type)) {
+    v.kind = Value::kFloat;
+    v.real = field.AsFloat();
+  } else if (IsTextType(type) && (storage == 1 || storage == 2)) {
+    const std::string text = StringToUtf8(field.AsString());
+    if (storage == 1) {
+      v.kind = Value::kInteger;
+      v.integer = std::strtoll(text.c_str(), nullptr, 10);
+    } else {
+      v.kind = Value::kFloat;
+      v.real = std::strtod(text.c_str(), nullptr);
+    }
+  } else if (field.IsBlob() && !IsTextType(type)) {
+    v.kind = Value::kBlob;
+    const std::vector<uint8_t> bytes = static_cast<TBlobField&>(field).AsBytes();
+    v.bytes.assign(bytes.begin(), bytes.end());
+  } else {
+    v.kind = Value::kText;
+    v.bytes = StringToUtf8(field.AsWideString());
+  }
+}
+
+}  // namespace
+
 void Shell::RunSql(const std::string& sql) {
   // A text whose first statement yields columns prints that statement's
   // rows; any other text runs as a script.
-  TSQLite3Stmt stmt(&db_);
-  stmt.SetSql(Utf8ToString(sql));
-  stmt.Prepare();
-  const int columns = stmt.Column_Count();
-  if (!stmt.Prepared() || columns == 0) {
-    stmt.Unprepare();
-    db_.Execute(Utf8ToString(sql));
-    return;
-  }
-  std::vector<Value> row(static_cast<size_t>(columns));
-  while (stmt.Step() == 100) {
-    for (int i = 0; i < columns; ++i) {
-      Value& v = row[static_cast<size_t>(i)];
-      switch (stmt.Column_Type(i)) {
-        case 1: v.kind = Value::kInteger; v.integer = stmt.Column_Int64(i); break;
-        case 2: v.kind = Value::kFloat; v.real = stmt.Column_Double(i); break;
-        case 3: v.kind = Value::kText; v.bytes = stmt.Column_Utf8(i); break;
-        case 4: {
-          v.kind = Value::kBlob;
-          const char* p = static_cast<const char*>(stmt.Column_Blob(i));
-          v.bytes.assign(p != nullptr ? p : "", static_cast<size_t>(stmt.Column_Bytes(i)));
-          break;
-        }
-        default: v.kind = Value::kNull; break;
-      }
+  const UnicodeString text = Utf8ToString(sql);
+  {
+    TSQLite3Stmt stmt(&db_);
+    stmt.SetSql(text);
+    stmt.Prepare();
+    if (!stmt.Prepared() || stmt.Column_Count() == 0) {
+      stmt.Unprepare();
+      db_.Execute(text);
+      return;
     }
+  }
+  TSQLite3Query query;
+  query.SetDatabase(&db_);
+  // The text goes to the engine as it is: markers are the engine's own, and
+  // line feeds stay line feeds.
+  query.SetParamCheck(false);
+  query.SQL().SetLineBreak(u"\n");
+  query.SQL().SetText(text);
+  query.Open();
+  const int count = query.FieldCount();
+  if (options_.fields) {
+    for (int i = 0; i < count; ++i) {
+      const TField& f = *query.Fields()[i];
+      out_ << StringToUtf8(f.FieldName()) << '|' << StringToUtf8(FieldTypeName(f.DataType())) << '|' << f.Size()
+           << '|' << f.Precision() << '|' << (f.Required() ? 1 : 0) << '|' << (f.ReadOnly() ? 1 : 0) << '|'
+           << StringToUtf8(f.Origin()) << '\n';
+    }
+  }
+  std::vector<Value> row(static_cast<size_t>(count));
+  for (; !query.Eof(); query.Next()) {
+    for (int i = 0; i < count; ++i) ReadField(query, *query.Fields()[i], row[static_cast<size_t>(i)]);
     rows_.Write(row);
   }
 }

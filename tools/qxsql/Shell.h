@@ -18,6 +18,7 @@ struct Options {
   bool readOnly = false;
   bool noCreate = false;
   bool json = false;
+  bool fields = false;  // describe each result's fields before its rows
   std::string database;
   std::vector<std::string> sql;
 };

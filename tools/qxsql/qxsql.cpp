@@ -1,7 +1,7 @@
 // qxsql: a command-line SQL shell over the qx SQLite3 library, for looking
 // into a package or any other database.
 //
-//   qxsql [--password TEXT] [--readonly] [--no-create] [--json] DATABASE [SQL ...]
+//   qxsql [--password TEXT] [--readonly] [--no-create] [--json] [--fields] DATABASE [SQL ...]
 //
 // Each SQL argument runs in turn; without one, statements are read from
 // standard input. On the first error the library's message goes to standard
@@ -18,10 +18,12 @@
 namespace {
 
 const char kUsage[] =
-    "usage: qxsql [--password TEXT] [--readonly] [--no-create] [--json] DATABASE [SQL ...]\n"
+    "usage: qxsql [--password TEXT] [--readonly] [--no-create] [--json] [--fields] DATABASE [SQL ...]\n"
     "  Opens DATABASE (\":memory:\" for a memory database) and runs each SQL argument,\n"
     "  or the statements read from standard input. A text that starts with \".\" is a\n"
-    "  meta-command; .help lists them.\n";
+    "  meta-command; .help lists them.\n"
+    "  --fields  before each result's rows, one line per field:\n"
+    "            name|data type|size|precision|required 0/1|read-only 0/1|origin\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "qxsql: " << problem << '\n';
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
       options.noCreate = true;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--fields") {
+      options.fields = true;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;

@@ -1,0 +1,157 @@
+// TSQLite3Query: the rows of one SELECT as a read-only, forward-only
+// dataset; its parameters, command execution, master/detail link, provider
+// operations, and the read-only streams over blob and memo values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "classes/Strings.h"
+#include "db/DataSource.h"
+#include "db/Fields.h"
+#include "qx_SQLite3.h"
+#include "stream/Stream.h"
+
+class TSQLite3Query;
+
+// The link of a detail query to its master data source: the query re-runs
+// with the master's values whenever the master opens or moves.
+class TSQLite3QueryDataLink : public TDetailDataLink {
+ public:
+  explicit TSQLite3QueryDataLink(TSQLite3Query* AQuery) : FSQLite3Query(AQuery) {}
+  TDataSet* GetDetailDataSet() override;
+
+ protected:
+  void ActiveChanged() override;
+  void CheckBrowseMode() override;
+  void RecordChanged(TField* Field) override;
+
+ private:
+  TSQLite3Query* FSQLite3Query;
+};
+
+// A read-only stream over a blob value: the engine's buffer of the current
+// row (not owned), or a block the stream owns and frees (FreeData; a block
+// from malloc).
+class TSQLite3QueryBlobStream : public TCustomMemoryStream {
+ public:
+  TSQLite3QueryBlobStream(void* Data, int32_t Size, bool FreeData);
+  ~TSQLite3QueryBlobStream() override;
+  // Raises EStreamError "Cannot write to a read-only stream".
+  int64_t Write(const void* Buffer, int64_t Count) override;
+
+ private:
+  void* FData;
+};
+
+// A read-only stream over a memo value in the single-byte code page.
+class TSQLite3QueryMemoStream : public TStringStream {
+ public:
+  using TStringStream::TStringStream;
+  // Raises EStreamError "Cannot write to a read-only stream".
+  int64_t Write(const void* Buffer, int64_t Count) override;
+};
+
+class TSQLite3Query : public TCustomSQLite3DataSet {
+ public:
+  explicit TSQLite3Query(TComponent* AOwner = nullptr);
+  ~TSQLite3Query() override;
+
+  void SetDatabase(TSQLite3Database* Value) override;
+
+  // The SQL lines. Changing them closes the query, unprepares its statement
+  // and, with ParamCheck, parses the markers into Params (keeping the values
+  // of entries whose names survive).
+  TStrings& SQL() { return *FSQL; }
+  // Takes over the lines when their text differs from the current one.
+  void SetSQL(const TStrings& Value);
+  TParams& Params() { return *FParams; }
+  // Copies values into the existing entries of the same names.
+  void SetParams(const TParams& Value) { FParams->AssignValues(Value); }
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool Value) { FParamCheck = Value; }
+  // The entry of that name, ignoring case; raises when there is none.
+  TParam& ParamByName(const UnicodeString& Value) { return FParams->ParamByName(Value); }
+
+  // The master data source. Raises "Circular datalinks are not allowed"
+  // when it leads back to this query.
+  void SetDataSource(TDataSource* Value);
+  TSQLite3QueryDataLink* DataLink() const { return FDataLink.get(); }
+  // The statement's prepared state; writing True prepares without binding.
+  bool Prepared() const { return FStatement->Prepared(); }
+  void SetPrepared(bool Value) { FStatement->SetPrepared(Value); }
+
+  // Runs the statement once as a command and answers the connection's
+  // change count. The query must be closed.
+  int32_t ExecSQL();
+  // Runs the statement's text as a script through the connection, without
+  // parameters. The query must be closed.
+  void Execute();
+  using TDataSet::Open;
+  // Close, set the SQL lines to ASQL, Open.
+  void Open(const UnicodeString& ASQL);
+
+  // The declared type (after the alias hint) of the column of the field
+  // numbered FieldNo; empty while closed or for a number out of range.
+  UnicodeString FieldDeclType(int FieldNo) const;
+  // The storage class of the current row's value of that column (1 integer,
+  // 2 float, 3 text, 4 blob, 5 null); 5 while closed or out of range.
+  int FieldSQLiteType(int FieldNo) const;
+
+  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
+  using TDataSet::GetFieldData;
+  // A read-only stream over the current row's value; Mode is not looked at.
+  std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+
+  // --- the provider interface --------------------------------------------
+  int32_t PSExecuteStatement(const UnicodeString& ASQL, const TParams* AParams);
+  // Opens a new query over ASQL and hands it back through ResultSet.
+  int32_t PSExecuteStatement(const UnicodeString& ASQL, const TParams* AParams,
+                             std::unique_ptr<TDataSet>& ResultSet);
+  UnicodeString PSGetCommandText() const { return FSQL->Text(); }
+  UnicodeString PSGetKeyFields() const;
+  UnicodeString PSGetQuoteChar() const { return u"\""; }
+  UnicodeString PSGetTableName();
+  void PSSetCommandText(const UnicodeString& CommandText);
+  void PSEndTransaction(bool Commit);
+  void PSExecute() { ExecSQL(); }
+  TParams* PSGetParams() { return FParams.get(); }
+  bool PSInTransaction() const;
+  bool PSIsSQLBased() const { return true; }
+  bool PSIsSQLSupported() const { return true; }
+  void PSReset();
+  void PSSetParams(const TParams& AParams);
+  void PSStartTransaction();
+  bool PSUpdateRecord(int UpdateKind, TDataSet* Delta) { return false; }
+
+ protected:
+  bool GetCanModify() override { return false; }
+  TDataSource* GetDataSource() override { return FDataLink->DataSource(); }
+  void InternalRefresh() override;
+  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
+  void InternalClose() override;
+  void InternalInitFieldDefs() override;
+  void InternalOpen() override;
+  bool IsCursorOpen() const override { return FStatement->Prepared(); }
+  bool IsSequenced() override { return false; }
+
+ private:
+  friend class TSQLite3QueryDataLink;
+  void SQLChanged();
+  // Binds FParams by position, after taking the master's values.
+  void BindQueryParams();
+  void SetParamsFromMaster();
+  void RefreshFromMaster();
+  int ColumnOf(const TField* Field) const;
+  // The current row's text of a column as the engine holds it in UTF-16,
+  // up to its first zero character (what Column_Str answers, uncopied).
+  std::u16string_view ColumnText(int Index) const;
+
+  int32_t FRecordCount = 0;
+  std::unique_ptr<TStrings> FSQL;
+  std::unique_ptr<TParams> FParams;
+  int32_t FColumnCount = 0;
+  std::unique_ptr<TSQLite3QueryDataLink> FDataLink;
+  std::unique_ptr<TSQLite3Stmt> FStatement;
+  bool FParamCheck = true;
+};

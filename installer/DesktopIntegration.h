@@ -1,0 +1,16 @@
+// The desktop folder of the suite: a folder on the user's desktop with a
+// shortcut to each installed program and a settings file (desktop.ini)
+// that gives the folder its icon and tip on the suite's home system.
+#pragma once
+
+#include <string_view>
+
+#include "text/UnicodeText.h"
+
+// The folder's name on the desktop.
+inline constexpr std::u16string_view DesktopFolderName = u"QX sistemi - TAVO";
+
+// Makes the shortcut Folder/Name.desktop, a freedesktop launcher that
+// starts Target in Target's folder, replacing an earlier one of that name.
+// True when it was saved.
+bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, const UnicodeString& Name);

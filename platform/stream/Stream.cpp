@@ -1,0 +1,204 @@
+#include "stream/Stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/SysConst.h"
+#include "text/CodePage.h"
+
+// --- TStream -----------------------------------------------------------------
+
+int64_t TStream::Size() {
+  const int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+  const int64_t size = Seek(0, TSeekOrigin::soEnd);
+  Seek(pos, TSeekOrigin::soBeginning);
+  return size;
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    const int64_t n = Read(p, count);
+    if (n <= 0) throw EReadError(SReadError);
+    p += n;
+    count -= n;
+  }
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  while (count > 0) {
+    const int64_t n = Write(p, count);
+    if (n <= 0) throw EWriteError(SWriteError);
+    p += n;
+    count -= n;
+  }
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  const int64_t total = count;
+  // A memory-backed source is written straight from its block.
+  if (auto* mem = dynamic_cast<TCustomMemoryStream*>(&source)) {
+    const int64_t pos = mem->Position();
+    if (pos + count > mem->Size()) throw EReadError(SReadError);
+    WriteBuffer(static_cast<const uint8_t*>(mem->Memory()) + pos, count);
+    mem->SetPosition(pos + count);
+    return total;
+  }
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
+  while (count > 0) {
+    const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(buffer.size()));
+    source.ReadBuffer(buffer.data(), n);
+    WriteBuffer(buffer.data(), n);
+    count -= n;
+  }
+  return total;
+}
+
+// --- TCustomMemoryStream ---------------------------------------------------
+
+int64_t TCustomMemoryStream::Read(void* buffer, int64_t count) {
+  if (count <= 0 || FPosition >= FSize) return 0;
+  const int64_t n = std::min(count, FSize - FPosition);
+  std::memcpy(buffer, static_cast<const uint8_t*>(FMemory) + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  switch (origin) {
+    case TSeekOrigin::soBeginning: FPosition = offset; break;
+    case TSeekOrigin::soCurrent: FPosition += offset; break;
+    case TSeekOrigin::soEnd: FPosition = FSize + offset; break;
+  }
+  if (FPosition < 0) FPosition = 0;
+  return FPosition;
+}
+
+// --- TMemoryStream -------------------------------------------------------------
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const int64_t pos = Position();
+  if (static_cast<size_t>(pos + count) > FData.size()) FData.resize(static_cast<size_t>(pos + count));
+  std::memcpy(FData.data() + pos, buffer, static_cast<size_t>(count));
+  SetPointer(FData.data(), static_cast<int64_t>(FData.size()));
+  SetPosition(pos + count);
+  return count;
+}
+
+void TMemoryStream::Take(std::string bytes) {
+  FData = std::move(bytes);
+  SetPointer(FData.data(), static_cast<int64_t>(FData.size()));
+  SetPosition(0);
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  SetPointer(nullptr, 0);
+  SetPosition(0);
+}
+
+// --- TStringStream -----------------------------------------------------------
+
+namespace {
+
+// A file-stream text: the file name for the first "%s", the system's
+// reason for the second.
+UnicodeString FileError(std::u16string_view pattern, const UnicodeString& fileName, int errnum) {
+  UnicodeString text(pattern);
+  const size_t first = text.find(u"%s");
+  text.replace(first, 2, fileName);
+  const size_t second = text.find(u"%s", first + fileName.size());
+  text.replace(second, 2, SysErrorMessage(errnum));
+  return text;
+}
+
+std::string Encode(const UnicodeString& text, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::Ansi: return AnsiEncode(text);
+    case TTextEncoding::Utf8: return StringToUtf8(text);
+    case TTextEncoding::Unicode: break;
+  }
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+}  // namespace
+
+TStringStream::TStringStream(const UnicodeString& text, TTextEncoding encoding) : FEncoding(encoding) {
+  Take(Encode(text, encoding));
+}
+
+TStringStream::TStringStream(std::string bytes, TTextEncoding encoding) : FEncoding(encoding) {
+  Take(std::move(bytes));
+}
+
+
+UnicodeString TStringStream::DataString() const {
+  const char* p = FData.data();
+  switch (FEncoding) {
+    case TTextEncoding::Ansi: return AnsiDecode(std::string_view(p, FData.size()));
+    case TTextEncoding::Utf8: return Utf8ToString(std::string_view(p, FData.size()));
+    case TTextEncoding::Unicode: break;
+  }
+  UnicodeString text(FData.size() / 2, u'\0');
+  std::memcpy(text.data(), FData.data(), text.size() * 2);
+  return text;
+}
+
+// --- TFileStream -------------------------------------------------------------
+
+TFileStream::TFileStream(const UnicodeString& fileName, uint32_t mode) : FFileName(fileName) {
+  const RawUTF8 name = StringToUtf8(fileName);
+  if (mode == fmCreate) {
+    FHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (FHandle < 0)
+      throw EFCreateError(FileError(SFCreateErrorEx, fileName, errno));
+    return;
+  }
+  int flags = O_RDONLY;
+  if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
+  if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
+  FHandle = ::open(name.c_str(), flags | O_CLOEXEC);
+  if (FHandle < 0) throw EFOpenError(FileError(SFOpenErrorEx, fileName, errno));
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  ssize_t n;
+  do n = ::read(FHandle, buffer, static_cast<size_t>(count));
+  while (n < 0 && errno == EINTR);
+  if (n < 0) throw EReadError(FileError(u"Cannot read file \"%s\". %s", FFileName, errno));
+  return n;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  ssize_t n;
+  do n = ::write(FHandle, buffer, static_cast<size_t>(count));
+  while (n < 0 && errno == EINTR);
+  // A full disk or a failing device is reported with the system's reason.
+  if (n < 0) throw EWriteError(FileError(u"Cannot write file \"%s\". %s", FFileName, errno));
+  return n;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int whence = SEEK_SET;
+  if (origin == TSeekOrigin::soCurrent) whence = SEEK_CUR;
+  if (origin == TSeekOrigin::soEnd) whence = SEEK_END;
+  const off_t pos = ::lseek(FHandle, offset, whence);
+  return pos < 0 ? 0 : pos;
+}

@@ -1,0 +1,297 @@
+// The installation run inside the test process, on packages the tests
+// write: the rows with their module, flag and attributes, pre-cleaning and
+// the remote-help rename, the desktop folder with its shortcuts and
+// desktop.ini, the refusals, a wrong password, and the retry dialog.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <filesystem>
+
+#include "DesktopIntegration.h"
+#include "InstallerTestSupport.h"
+#include "Main.h"
+#include "PackageSupport.h"
+#include "TestSupport.h"
+#include "core/Exceptions.h"
+#include "shell/CommandLine.h"
+
+namespace fs = std::filesystem;
+using namespace installertest;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+// The window with its runs reachable.
+class RunForm : public TMainTavoUpdateForm {
+ public:
+  using TMainTavoUpdateForm::btnNamestiClick;
+};
+
+// Makes a folder immutable, so that no entry of it can be deleted or made,
+// or lets it go again; false where the file system or the rights do not
+// allow it.
+bool SetImmutable(const fs::path& folder, bool on) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class InstallationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    fs::create_directories(home());
+    fs::create_directories(programFolder());
+    SetProgramFileName(Utf8ToString((programFolder() / "UpdateTAVO").string()));
+    SetProcessArguments({Utf8ToString((programFolder() / "UpdateTAVO").string())});
+    form_ = std::make_unique<RunForm>();
+    SetTarget(target().string());
+  }
+  void TearDown() override { SetProgramFileName(u""); }
+
+  fs::path home() const { return temp_.path() / "home"; }
+  fs::path programFolder() const { return temp_.path() / "from usb"; }
+  fs::path package() const { return programFolder() / "UpdateTAVO.db3"; }
+  fs::path target() const { return temp_.path() / "target dir"; }
+  fs::path lumar() const { return target() / "Lumar"; }
+  fs::path desktopFolder() const { return home() / "Desktop" / "QX sistemi - TAVO"; }
+
+  void SetTarget(const std::string& folder) { form_->edtCiljnaMapa->setEditText(QString::fromStdString(folder)); }
+
+  // Runs the installation; answers the text of the error it raised, or "".
+  std::u16string Install() {
+    try {
+      form_->btnNamestiClick(nullptr);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return u"";
+  }
+
+  void ExpectNoSummary() {
+    for (const ShownDialog& d : dialogs_.shown) EXPECT_NE(d.title, "Sporočilo") << d.text.toStdString();
+    EXPECT_FALSE(form_->RunComplete());
+    EXPECT_TRUE(form_->btnNamesti->isEnabled());
+    EXPECT_FALSE(form_->dbUpd->Connected());
+  }
+
+  TempDir temp_;
+  ScopedEnv home_{"HOME", home().string()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv display_{"DISPLAY", std::nullopt};
+  ScopedEnv password_{"TAVO_PACKAGE_PASSWORD", std::nullopt};
+  RecordingDialogs dialogs_;
+  std::unique_ptr<RunForm> form_;
+};
+
+TEST_F(InstallationTest, WritesTheSelectedRowsWithTheirAttributesAndMakesTheDesktopFolder) {
+  WritePackage(package(), {
+      {u"{app}\\Lumar", u"Lumar.exe", "lumar program"},
+      {u"{app}\\Lumar", u"Zavik.exe", "zavik program"},
+      {u"{app}\\Lumar\\Txt", u"kept.txt", "new text", u"x,onlyifdoesntexist"},
+      {u"{app}\\Lumar\\Txt", u"added.txt", "added text", u"onlyifdoesntexist"},
+      // A module's row follows its check box, whatever its flag says.
+      {u"{app}\\Lumar", u"Lumar.map", "new map", u"onlyifdoesntexist"},
+      {u"{app}\\Lumar\\Prg", u"protected.fs", "new form", std::nullopt, u"readonly;hidden"},
+      {u"{app}\\Lumar\\Prg", u"system.fs", "system form", std::nullopt, u"system"},
+      {u"{app}\\Lumar\\Prg", u"capitals.fs", "form", std::nullopt, u"READONLY Hidden"},
+      {u"{app}", u"firebird.msg", ""},
+      {u"{app}\\Lumar", u"VAvozAreror.exe", "new remote help"},
+      {u"{userdesktop}", u"Na namizju.txt", "on the desktop"},
+  });
+  fs::create_directories(lumar() / "Txt");
+  fs::create_directories(lumar() / "Prg");
+  fs::create_directories(lumar() / "Shemko");
+  WriteFile(lumar() / "Txt/kept.txt", "old text");
+  WriteFile(lumar() / "Lumar.map", "old map");
+  WriteFile(lumar() / "Prg/protected.fs", "old form");
+  FileSetAttr(Utf8ToString((lumar() / "Prg/protected.fs").string()), faReadOnly | faHidden | faSysFile);
+  WriteFile(lumar() / "VAvozAreror.exe", "old remote help");
+  WriteFile(lumar() / "VAvozAreror2.exe", "older remote help");
+  WriteFile(lumar() / "old.ico", "");
+  WriteFile(lumar() / "hidden.ico", "");
+  FileSetAttr(Utf8ToString((lumar() / "hidden.ico").string()), faHidden);
+  WriteFile(lumar() / "Shemko/stale.sql", "");
+  WriteFile(lumar() / "Shemko/locked.sql", "");
+  FileSetAttr(Utf8ToString((lumar() / "Shemko/locked.sql").string()), faReadOnly);
+
+  form_->chkZavik->setChecked(false);
+  SetTarget(target().string() + "/");  // one trailing separator goes
+  EXPECT_EQ(Install(), u"");
+
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].title, "Sporočilo");
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "Namestitev TAVO je končana, 11/11 datotek je razpakirano!\n"
+            "Na namizju v mapi QX sistemi - TAVO so na voljo programi.");
+  EXPECT_EQ(dialogs_.shown[0].buttons, std::vector<QString>{"V redu"});
+  EXPECT_TRUE(form_->RunComplete());
+  EXPECT_EQ(form_->ProgressBar1->value(), form_->ProgressBar1->maximum());
+  EXPECT_TRUE(form_->Panel1->text().isEmpty());
+  EXPECT_TRUE(form_->btnNamesti->isEnabled());
+  EXPECT_FALSE(form_->dbUpd->Connected());
+
+  EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "lumar program");
+  EXPECT_FALSE(fs::exists(lumar() / "Zavik.exe")) << "its module is not ticked";
+  EXPECT_EQ(ReadFile(lumar() / "Txt/kept.txt"), "old text");
+  EXPECT_EQ(ReadFile(lumar() / "Txt/added.txt"), "added text");
+  EXPECT_EQ(ReadFile(lumar() / "Lumar.map"), "new map");
+  EXPECT_EQ(ReadFile(lumar() / "Prg/protected.fs"), "new form");
+  EXPECT_EQ(AttrOf(lumar() / "Prg/protected.fs"), faReadOnly | faHidden) << "system was cleared before";
+  EXPECT_EQ(AttrOf(lumar() / "Prg/system.fs"), faSysFile);
+  EXPECT_EQ(AttrOf(lumar() / "Prg/capitals.fs"), 0u);
+  EXPECT_TRUE(fs::exists(target() / "firebird.msg"));
+  EXPECT_EQ(fs::file_size(target() / "firebird.msg"), 0u);
+  EXPECT_EQ(ReadFile(home() / "Desktop/Na namizju.txt"), "on the desktop");
+  // The remote help bore the old name during the walk; that copy is gone.
+  EXPECT_EQ(ReadFile(lumar() / "VAvozAreror.exe"), "new remote help");
+  EXPECT_FALSE(fs::exists(lumar() / "VAvozAreror2.exe"));
+  // Pre-cleaning spared the protected files.
+  EXPECT_FALSE(fs::exists(lumar() / "old.ico"));
+  EXPECT_TRUE(fs::exists(lumar() / "hidden.ico"));
+  EXPECT_EQ(Names(lumar() / "Shemko"), std::vector<std::string>{"locked.sql"});
+  for (const char* folder : {"Frf", "Xls"}) EXPECT_TRUE(fs::is_directory(lumar() / folder));
+  EXPECT_TRUE(fs::is_directory(target() / "Tools"));
+  // No temporary file is left beside a written one.
+  EXPECT_EQ(Names(lumar() / "Prg"), (std::vector<std::string>{"capitals.fs", "protected.fs", "system.fs"}));
+
+  // Eight shortcuts: Zavikon is not made.
+  EXPECT_EQ(Names(desktopFolder()),
+            (std::vector<std::string>{"Lumarija.desktop", "Moskarin.desktop", "Nadgradnja TAVO.desktop",
+                                      "Nuvelica.desktop", "Oddaljena pomoč.desktop", "Pelinar.desktop",
+                                      "Trombek.desktop", "Uporabniška navodila.desktop", "desktop.ini"}));
+  const std::string lumarDir = lumar().string();
+  EXPECT_EQ(ReadFile(desktopFolder() / "Oddaljena pomoč.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Oddaljena pomoč\nExec=\"" + lumarDir +
+                "/VAvozAreror.exe\"\nPath=" + lumarDir + "/\n");
+  EXPECT_EQ(fs::status(desktopFolder() / "Lumarija.desktop").permissions() & fs::perms::owner_exec,
+            fs::perms::owner_exec);
+  EXPECT_EQ(ReadFile(desktopFolder() / "desktop.ini"),
+            "[ViewState]\r\nMode=\r\nVid=\r\nFolderType=Pictures\r\n[.ShellClassInfo]\r\nIconFile=" + lumarDir +
+                "/Shemko.exe\r\nIconIndex=0\r\nInfoTip=QX sistemi - Tavoris\r\n");
+  EXPECT_EQ(AttrOf(desktopFolder() / "desktop.ini"), faSysFile | faHidden);
+  EXPECT_EQ(AttrOf(desktopFolder()), faReadOnly | faSysFile);
+}
+
+// An empty package walks no row and counts as complete; the desktop folder
+// is made again: old shortcuts go, desktop.ini keeps its other entries.
+TEST_F(InstallationTest, AnEmptyPackageIsCompleteAndTheDesktopFolderIsRemade) {
+  WritePackage(package(), {});
+  fs::create_directories(desktopFolder());
+  WriteFile(desktopFolder() / "Lumarija.desktop", "old shortcut");
+  WriteFile(desktopFolder() / "desktop.ini",
+            "[ViewState]\r\nMode=4\r\nExtra=1\r\n[.ShellClassInfo]\r\nIconFile=C:\\old\\Shemko.exe\r\n"
+            "[Other]\r\nA=b\r\n");
+  const UnicodeString ini = Utf8ToString((desktopFolder() / "desktop.ini").string());
+  FileSetAttr(ini, faHidden | faSysFile | faReadOnly);
+  FileSetAttr(Utf8ToString(desktopFolder().string()), faReadOnly | faSysFile);
+  for (TLeftTextCheckBox* box : {form_->chkLumar, form_->chkPelin, form_->chkNuvel, form_->chkZavik,
+                                 form_->chkTromb, form_->chkMoska})
+    box->setChecked(false);
+
+  EXPECT_EQ(Install(), u"");
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Namestitev TAVO je končana, 0/0 datotek je razpakirano!"));
+  EXPECT_EQ(Names(desktopFolder()), (std::vector<std::string>{"Nadgradnja TAVO.desktop", "Oddaljena pomoč.desktop",
+                                                               "Uporabniška navodila.desktop", "desktop.ini"}));
+  EXPECT_EQ(ReadFile(desktopFolder() / "desktop.ini"),
+            "[ViewState]\r\nMode=\r\nExtra=1\r\nVid=\r\nFolderType=Pictures\r\n[.ShellClassInfo]\r\nIconFile=" +
+                lumar().string() + "/Shemko.exe\r\nIconIndex=0\r\nInfoTip=QX sistemi - Tavoris\r\n[Other]\r\nA=b\r\n");
+  EXPECT_EQ(AttrOf(desktopFolder() / "desktop.ini"), faSysFile | faHidden);
+}
+
+// Refusals before any change: a dialog, no folder made, nothing deleted.
+TEST_F(InstallationTest, RefusesAMissingPackageAndAFolderThatCannotBeMade) {
+  EXPECT_EQ(Install(), u"");
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].title, "Napaka");
+  EXPECT_EQ(dialogs_.shown[0].text, "Datoteka UpdateTAVO.db3 ne obstaja!");
+  EXPECT_FALSE(fs::exists(target()));
+  EXPECT_FALSE(fs::exists(desktopFolder()));
+
+  WritePackage(package(), {{u"{app}", u"firebird.msg", "x"}});
+  WriteFile(target(), "a file where the target folder should be");
+  EXPECT_EQ(Install(), u"");
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].title, "Napaka");
+  EXPECT_EQ(dialogs_.shown[1].text.toStdString(), "Ciljne mape ni možno kreirati!\n\n" + lumar().string() + "/Shemko");
+  EXPECT_TRUE(fs::is_directory(desktopFolder())) << "the folders before it stay";
+  ExpectNoSummary();
+}
+
+TEST_F(InstallationTest, AWrongPasswordEndsTheRunBeforeTheWalk) {
+  WritePackage(package(), {{u"{app}", u"firebird.msg", "x"}}, u"111111");
+  fs::create_directories(lumar());
+  WriteFile(lumar() / "old.ico", "");
+  EXPECT_NE(Install().find(u"file is not a database"), std::u16string::npos);
+  EXPECT_FALSE(fs::exists(lumar() / "old.ico")) << "pre-cleaning came first";
+  EXPECT_FALSE(fs::exists(target() / "firebird.msg"));
+  ExpectNoSummary();
+
+  // The password is a setting: the environment gives the package's own.
+  ScopedEnv password("TAVO_PACKAGE_PASSWORD", "111111");
+  RunForm other;
+  other.edtCiljnaMapa->setEditText(QString::fromStdString(target().string()));
+  other.btnNamestiClick(nullptr);
+  EXPECT_TRUE(other.RunComplete());
+  EXPECT_EQ(ReadFile(target() / "firebird.msg"), "x");
+}
+
+// A destination that cannot be deleted: the question repeats while the
+// answer is Yes; No ends the walk with an error.
+TEST_F(InstallationTest, TheRetryDialogRepeatsTheDeleteUntilItWorksOrTheAnswerIsNo) {
+  WritePackage(package(), {{u"{app}\\Lumar", u"Lumar.exe", "new program"}});
+  for (const char* folder : {"Shemko", "Frf", "Prg", "Txt", "Xls"}) fs::create_directories(lumar() / folder);
+  fs::create_directories(target() / "Tools");
+  WriteFile(lumar() / "Lumar.exe", "old program");
+  if (!SetImmutable(lumar(), true)) GTEST_SKIP() << "folders cannot be made immutable here";
+
+  std::vector<ShownDialog> questions;
+  SetMessageDialogHandler([&](QMessageBox& dialog) {
+    questions.push_back(Describe(dialog));
+    if (RetryAttemptOf(dialog) == 3) SetImmutable(lumar(), false);
+    return RetryAttemptOf(dialog) > 0 ? mrYes : mrOk;
+  });
+  EXPECT_EQ(Install(), u"");
+  ASSERT_EQ(questions.size(), 4u) << "three questions, then the summary";
+  EXPECT_EQ(questions[0].title, "Potrditev");
+  EXPECT_EQ(questions[0].text, "Kopiranje datoteke Lumar.exe ni možno!\nŽeliš poskusiti znova?");
+  EXPECT_EQ(questions[0].buttons, (std::vector<QString>{"&Da", "&Ne"}));
+  EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "new program");
+
+  WriteFile(lumar() / "Lumar.exe", "old program");
+  ASSERT_TRUE(SetImmutable(lumar(), true));
+  SetMessageDialogHandler([](QMessageBox& dialog) { return RetryAttemptOf(dialog) > 0 ? mrNo : mrOk; });
+  EXPECT_EQ(Install(), u"Napaka pri kopiranju datoteke Lumar.exe");
+  SetImmutable(lumar(), false);
+  EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "old program");
+  EXPECT_TRUE(form_->btnNamesti->isEnabled());
+  EXPECT_FALSE(form_->dbUpd->Connected());
+  EXPECT_FALSE(form_->RunComplete());
+  SetMessageDialogHandler(nullptr);
+}
+
+}  // namespace
