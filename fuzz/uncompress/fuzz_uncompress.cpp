@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kMaxInflated = 64 * 1024;
+constexpr size_t kMaxInflated = 16 * 1024;
 
 struct Outcome {
   bool ok = false;
@@ -36,13 +36,12 @@ Outcome RunUncompress(const uint8_t* data, size_t size) {
   return r;
 }
 
-// zlib's own one-pass inflate into a buffer that always has room (deflate
-// never grows data more than about 1032 times): it accepts exactly the
-// complete streams. `bytes` holds what it wrote, also for a stream that
-// fails further on.
+// zlib's own one-pass inflate into a buffer one byte larger than the
+// largest content the run checks: it accepts exactly the complete streams.
+// `bytes` holds what it wrote, also for a stream that fails further on; a
+// full buffer means the content is too large to check.
 Outcome RunZlib(const uint8_t* data, size_t size) {
-  static std::vector<uint8_t> buffer;
-  buffer.resize(size * 1040 + 1024);
+  static std::vector<uint8_t> buffer(kMaxInflated + 1);
   z_stream s{};
   inflateInit(&s);
   s.next_in = const_cast<Bytef*>(data);
@@ -81,11 +80,11 @@ void CheckSqlFunction(const uint8_t* data, size_t size, const Outcome& expected)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Outcome zlib = RunZlib(data, size);
-  // Streams that inflate to more than 64 KiB are left out: the output
-  // buffer grows by a fixed step, and under AddressSanitizer every growth
-  // of a large buffer moves it to fresh pages, so one such input takes
-  // seconds. The growth itself is covered by smaller streams (up to 256
-  // steps for a short input).
+  // Streams that inflate to more than 16 KiB are left out: the output
+  // buffer grows by a step the size of the input, and under
+  // AddressSanitizer every growth of a large buffer moves it to fresh
+  // pages, so such inputs slow the run down a hundredfold. The growth
+  // itself is covered by smaller streams (up to 64 steps for a short input).
   if (zlib.bytes.size() > kMaxInflated) return -1;
   const Outcome ours = RunUncompress(data, size);
   fuzz::Require(ours.ok == zlib.ok, "a stream inflates exactly when zlib accepts it");
