@@ -11,6 +11,9 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libxcb1-dev
   xvfb xdotool x11-utils fonts-wine attr
   python3
+  # the sanitizer and fuzzing builds: clang, its sanitizer and libFuzzer
+  # runtimes, and llvm-symbolizer for readable reports
+  clang-14 libclang-rt-14-dev llvm-14
 )
 if ! command -v npm >/dev/null 2>&1; then
   PACKAGES+=(nodejs npm)

@@ -17,7 +17,11 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DQX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 cd build-sanitize
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+# A finding aborts the process: a program that the tests start (qxsql, the
+# installer) then dies by a signal, which no test takes for an expected
+# exit status.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
+if [ -x /usr/bin/llvm-symbolizer-14 ]; then export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14; fi
 ctest --output-on-failure -j"$(nproc)"

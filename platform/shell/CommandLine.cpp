@@ -45,13 +45,19 @@ const std::vector<UnicodeString>& Arguments() {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// The program name leads the command line quoted only when it holds a blank:
-// the system's own parse of the name knows no escapes.
+// The program name leads the command line quoted only when it holds a blank.
+// The system's own parse of the name knows no escapes, so a quote inside it
+// would end the name early and hand part of it to the arguments; a Windows
+// name cannot hold one, and here its quotes are left out (nothing reads the
+// name back from the line: ParamStr(0) is the program's own path).
 UnicodeString QuoteProgramName(const UnicodeString& name) {
+  UnicodeString bare;
+  bool blank = false;
   for (char16_t c : name) {
-    if (IsBlank(c)) return u"\"" + name + u"\"";
+    if (c != u'"') bare += c;
+    blank = blank || IsBlank(c);
   }
-  return name;
+  return blank ? u"\"" + bare + u"\"" : bare;
 }
 
 }  // namespace

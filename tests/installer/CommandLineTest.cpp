@@ -93,4 +93,17 @@ TEST(CommandLine, IsBuiltFromTheArgumentsAndGivesBackTheirTail) {
   EXPECT_EQ(ParamCount(), 0);
 }
 
+// A program started under a name that holds quotes (a folder may be named
+// so here): the arguments still reach a relaunch unchanged.
+TEST(CommandLine, QuotesInTheProgramNameDoNotReachTheTail) {
+  const std::vector<UnicodeString> args = {u"/SILENT", u"/DIR=/srv/a b"};
+  for (const UnicodeString& name : {UnicodeString(uR"(/opt/My "Apps"/UpdateTAVO)"),
+                                    UnicodeString(uR"("quoted"/UpdateTAVO)"), UnicodeString(uR"(/a"b/UpdateTAVO)")}) {
+    std::vector<UnicodeString> process{name};
+    process.insert(process.end(), args.begin(), args.end());
+    SetProcessArguments(process);
+    EXPECT_EQ(SplitCommandLineArguments(CommandLineTail()), args) << StringToUtf8(GetCommandLineW());
+  }
+}
+
 }  // namespace
