@@ -9,8 +9,8 @@
 // prepares one insert, and binds (the text as UTF-8, the date as its Julian
 // day number), steps and resets every row in one transaction, with the
 // pragmas the library sets on every connection. A second raw loop binds the
-// text as UTF-16, as the library's statements bind every text, and is
-// compared too.
+// text as UTF-16, as the library binds texts that are not plain ASCII, and
+// is compared too.
 // Prints the median time of RUNS runs of each (the CPU time of the running
 // thread, its system calls included, so that other work on the machine does
 // not blur the ratio), the ratio import/raw (target <= 1.5), the memory the
@@ -72,8 +72,8 @@ long StatusKB(const char* field) {
 // Starts a new peak: the peak resident size goes back to the current size.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The raw loop; utf16 binds the text as UTF-16 (as the library binds every
-// text) instead of UTF-8.
+// The raw loop; utf16 binds the text as UTF-16 (as the library binds texts
+// that are not plain ASCII) instead of UTF-8.
 void RawInsert(const std::string& file, const std::vector<Row>& rows, bool utf16) {
   std::filesystem::remove(file);
   sqlite3* db = nullptr;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   std::printf("raw C loop, UTF-16 text: %.3f s (median)\n", raw16Median);
   std::printf("ImportDataSet:           %.3f s (median)\n", importMedian);
   std::printf("ratio import/raw:        %.2f (target <= 1.5)\n", importMedian / rawMedian);
-  std::printf("ratio import/raw UTF-16: %.2f (against the loop that binds text as UTF-16, as the library does)\n",
+  std::printf("ratio import/raw UTF-16: %.2f (against the loop that binds the text as UTF-16)\n",
               importMedian / raw16Median);
   std::printf("peak memory, raw loop:   +%.1f MB over what the process held before\n", rawPeakKB / 1024.0);
   std::printf("peak memory, import:     +%.1f MB over what the process held before (records not counted)\n",
