@@ -28,7 +28,6 @@ an empty target. For every variant the program must
 Prints the counts per kind and outcome; exits 1 when any variant fails.
 BUILD_DIR defaults to build/.
 """
-import argparse
 import os
 import random
 import sys
@@ -101,13 +100,8 @@ def check_variant(build_dir, package, timeout, reference, messages):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build_dir", nargs="?", default=os.path.join(sandbox.SOURCE_DIR, "build"))
-    parser.add_argument("--variants", type=int, default=1000)
-    parser.add_argument("--seed", type=int, default=20240901)
-    parser.add_argument("--timeout", type=float, default=120)
-    args = parser.parse_args()
-    build_dir = os.path.abspath(args.build_dir)
+    args = sandbox.parse_arguments(__doc__, "--variants", 1000, 20240901, 120)
+    build_dir = args.build_dir
 
     with tempfile.TemporaryDirectory(prefix="qxcorrupt-") as work:
         with open(sandbox.prepare_package(build_dir, work), "rb") as f:

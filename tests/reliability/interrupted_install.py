@@ -24,7 +24,6 @@ Prints how many kills landed before, during and after the writing, and the
 number of temporary files a kill left behind; exits 1 when any check fails.
 BUILD_DIR defaults to build/.
 """
-import argparse
 import ctypes
 import os
 import struct
@@ -166,13 +165,8 @@ def first_write_and_end(box, program, old, timeout):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build_dir", nargs="?", default=os.path.join(sandbox.SOURCE_DIR, "build"))
-    parser.add_argument("--kills", type=int, default=100)
-    parser.add_argument("--seed", type=int, default=20240902)
-    parser.add_argument("--timeout", type=float, default=300)
-    args = parser.parse_args()
-    build_dir = os.path.abspath(args.build_dir)
+    args = sandbox.parse_arguments(__doc__, "--kills", 100, 20240902, 300)
+    build_dir = args.build_dir
 
     with tempfile.TemporaryDirectory(prefix="qxkill-") as work:
         prepared = sandbox.prepare_package(build_dir, work, BIG_FILES, 16 << 20)

@@ -3,6 +3,7 @@ real program from a generated build tree, and a sandbox in which the real
 installer runs unattended, with its own home, desktop, per-user and
 temporary folders, and no display (Qt's offscreen platform).
 """
+import argparse
 import hashlib
 import os
 import random
@@ -213,3 +214,17 @@ def reference_install(build_dir, package_bytes, timeout):
 
 def elapsed(start):
     return time.monotonic() - start
+
+
+def parse_arguments(doc, count_option, count_default, seed, timeout):
+    """The command line of a randomised test: BUILD_DIR (default build/),
+    how many runs (count_option), the random seed and the time bound of one
+    run. BUILD_DIR comes back as an absolute path."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    parser.add_argument("build_dir", nargs="?", default=os.path.join(SOURCE_DIR, "build"))
+    parser.add_argument(count_option, type=int, default=count_default)
+    parser.add_argument("--seed", type=int, default=seed)
+    parser.add_argument("--timeout", type=float, default=timeout)
+    args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
+    return args
