@@ -53,6 +53,14 @@ UnicodeString FormatChecked(const Input& in) {
   }
 }
 
+// The pattern as the function receives it: the engine, reading its UTF-8
+// back as UTF-16, replaces the noncharacters U+FFFE and U+FFFF by U+FFFD.
+UnicodeString AsTheEngineHandsItOver(UnicodeString text) {
+  for (char16_t& c : text)
+    if (c == 0xFFFE || c == 0xFFFF) c = 0xFFFD;
+  return text;
+}
+
 // The SQL function gives what the C++ formatter gives with the process's
 // settings, up to the first U+0000 (texts reach the engine terminated).
 void CheckSqlFunction(const Input& in) {
@@ -60,7 +68,7 @@ void CheckSqlFunction(const Input& in) {
   UnicodeString expected;
   bool refused = false;
   try {
-    expected = FormatFloat(in.pattern, in.value, DefaultFormatSettings());
+    expected = FormatFloat(AsTheEngineHandsItOver(in.pattern), in.value, DefaultFormatSettings());
   } catch (const EConvertError&) {
     refused = true;
   }
