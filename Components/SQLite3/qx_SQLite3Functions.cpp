@@ -10,6 +10,7 @@
 
 #include "core/Exceptions.h"
 #include "qx_SQLite3FunctionsInternal.h"
+#include "qx_SQLite3Text16.h"
 #include "text/CodePage.h"
 
 namespace qx_functions {
@@ -40,6 +41,11 @@ void ResultCurrentException(sqlite3_context* ctx) noexcept {
 void ResultText16(sqlite3_context* ctx, std::u16string_view text) {
   // The engine reads up to the first U+0000; the string keeps a terminator.
   UnicodeString copy(text);
+  if (qx_internal::LeadsLikeByteOrderMark(copy)) {
+    const RawUTF8 utf8 = StringToUtf8(copy.c_str());
+    sqlite3_result_text(ctx, utf8.c_str(), -1, SQLITE_TRANSIENT);
+    return;
+  }
   sqlite3_result_text16(ctx, copy.c_str(), -1, SQLITE_TRANSIENT);
 }
 

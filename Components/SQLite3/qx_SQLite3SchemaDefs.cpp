@@ -7,6 +7,7 @@
 
 #include "qx_SQLite3.h"
 #include "qx_SQLite3Internal.h"
+#include "qx_SQLite3Text16.h"
 #include "text/LocaleCompare.h"
 
 namespace {
@@ -38,7 +39,7 @@ void ExecuteWithText(sqlite3* Handle, const UnicodeString& SQL, const UnicodeStr
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(Handle, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt, nullptr);
   if (rc == SQLITE_OK && stmt != nullptr) {
-    rc = sqlite3_bind_text16(stmt, 1, Value.c_str(), static_cast<int>(Value.size() * 2), SQLITE_TRANSIENT);
+    rc = qx_internal::BindText16(stmt, 1, Value);
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;

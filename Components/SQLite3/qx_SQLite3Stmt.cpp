@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "qx_SQLite3.h"
+#include "qx_SQLite3Text16.h"
 
 TSQLite3Stmt::TSQLite3Stmt(TSQLite3Database* ADatabase) { SetDatabase(ADatabase); }
 
@@ -111,9 +112,7 @@ void TSQLite3Stmt::Bind_Str(int Index, std::u16string_view Value) {
     CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle, Index, "", 0, SQLITE_STATIC), u"bind_text");
     return;
   }
-  int rc = sqlite3_bind_text16(FHandle, Index, Value.data(), static_cast<int>(Value.size() * 2),
-                               SQLITE_TRANSIENT);
-  CheckSQLiteResult(DbHandle(), rc, u"bind_text16");
+  CheckSQLiteResult(DbHandle(), qx_internal::BindText16(FHandle, Index, Value), u"bind_text16");
 }
 
 void TSQLite3Stmt::Bind_Utf8(int Index, std::string_view Value) {
@@ -130,6 +129,16 @@ void TSQLite3Stmt::Bind_Text(int Index, const char16_t* Value, int ValueLen, TSQ
   CheckPrepared();
   if (ValueLen == 0) {
     CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle, Index, "", 0, SQLITE_STATIC), u"bind_text");
+    return;
+  }
+  const size_t units = ValueLen < 0 ? std::char_traits<char16_t>::length(Value) : static_cast<size_t>(ValueLen) / 2;
+  if (qx_internal::LeadsLikeByteOrderMark(std::u16string_view(Value, units))) {
+    // Bound as a copy; the text is then disposed of as the engine would
+    // have done once done with it.
+    const int rc = qx_internal::BindText16(FHandle, Index, std::u16string_view(Value, units));
+    if (DestroyPtr != SQLITE_STATIC_PTR && DestroyPtr != SQLITE_TRANSIENT_PTR)
+      DestroyPtr(const_cast<char16_t*>(Value));
+    CheckSQLiteResult(DbHandle(), rc, u"bind_text16");
     return;
   }
   CheckSQLiteResult(DbHandle(), sqlite3_bind_text16(FHandle, Index, Value, ValueLen, DestroyPtr),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -36,6 +37,40 @@ TEST_F(Statement, TextBindsAsTextAndReadsBackUnchanged) {
   ASSERT_EQ(sel.Step(), 100);
   EXPECT_EQ(sel.Column_Str(0), u"\u017Dabe \u20AC \U0001F600");
   EXPECT_EQ(sel.Step(), 101);
+}
+
+// A text whose first character is U+FEFF or U+FFFE is stored with that
+// character and the rest unchanged: the engine, given such UTF-16, would
+// drop it as a byte-order mark or read the rest byte-swapped.
+TEST_F(Statement, TextLeadingWithAByteOrderMarkCharacterIsStoredUnchanged) {
+  static int disposed = 0;
+  struct Case {
+    std::u16string text;
+    const char16_t* storedHex;
+  };
+  const Case cases[] = {
+      {u"\uFEFFabc", u"EFBBBF616263"},
+      {u"\uFFFEab", u"EFBFBE6162"},
+      {u"a\uFEFF", u"61EFBBBF"},
+  };
+  for (const Case& c : cases) {
+    TSQLite3Stmt sel(db.get());
+    sel.Prepare(u"select hex(?), hex(?), hex(?)");
+    sel.Bind_Str(1, c.text);
+    sel.Bind_Text(2, c.text.c_str(), -1, SQLITE_TRANSIENT_PTR);
+    // A text the statement owns is disposed of once, whichever way it goes.
+    auto* owned = new char16_t[c.text.size() + 1];
+    std::copy(c.text.c_str(), c.text.c_str() + c.text.size() + 1, owned);
+    disposed = 0;
+    sel.Bind_Text(3, owned, static_cast<int>(c.text.size() * 2), [](void* p) {
+      delete[] static_cast<char16_t*>(p);
+      ++disposed;
+    });
+    ASSERT_EQ(sel.Step(), 100);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sel.Column_Str(i), c.storedHex) << "parameter " << i + 1;
+    sel.Unprepare();
+    EXPECT_EQ(disposed, 1);
+  }
 }
 
 TEST_F(Statement, PreparedStateFollowsSqlAndDatabase) {

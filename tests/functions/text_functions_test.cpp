@@ -61,6 +61,8 @@ TEST_F(SqlFunctionsTest, CaseFunctionsMapEveryCodeUnitAndKeepTheLength) {
       {"select UpperCase(12.5)", "text:12.5"},
       {"select LowerCase(NULL)", "NULL"},
       {"select Upper(NULL)", "NULL"},
+      // A leading U+FEFF is a character like any other, not a byte-order mark.
+      {"select hex(UpperCase(char(65279) || 'a'))", "text:EFBBBF41"},
   };
   EXPECT_SQL_CASES(cases);
 }
