@@ -206,26 +206,8 @@ void TClientDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
 }
 
 TGetResult TClientDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool) {
-  const int64_t count = static_cast<int64_t>(FRecords.size());
-  switch (GetMode) {
-    case gmNext:
-      if (FCursor + 1 >= count) {
-        FCursor = count;
-        return grEOF;
-      }
-      ++FCursor;
-      break;
-    case gmPrior:
-      if (FCursor - 1 < 0) {
-        FCursor = -1;
-        return grBOF;
-      }
-      --FCursor;
-      break;
-    case gmCurrent:
-      if (FCursor < 0 || FCursor >= count) return grError;
-      break;
-  }
+  const TGetResult result = MoveListCursor(FCursor, static_cast<int64_t>(FRecords.size()), GetMode);
+  if (result != grOK) return result;
   Info(Buffer) = TBufferInfo{FCursor, bfCurrent};
   return grOK;
 }

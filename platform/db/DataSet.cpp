@@ -471,3 +471,26 @@ bool TDataSet::IsLinkedTo(TDataSource* DataSource) {
   }
   return false;
 }
+
+TGetResult MoveListCursor(int64_t& cursor, int64_t count, TGetMode mode) {
+  switch (mode) {
+    case gmNext:
+      if (cursor + 1 >= count) {
+        cursor = count;
+        return grEOF;
+      }
+      ++cursor;
+      break;
+    case gmPrior:
+      if (cursor - 1 < 0) {
+        cursor = -1;
+        return grBOF;
+      }
+      --cursor;
+      break;
+    case gmCurrent:
+      if (cursor < 0 || cursor >= count) return grError;
+      break;
+  }
+  return grOK;
+}

@@ -52,6 +52,12 @@ enum TDataSetState {
 
 enum TGetMode { gmCurrent, gmNext, gmPrior };
 enum TGetResult { grOK, grBOF, grEOF, grError };
+
+// Moves the cursor of a dataset that holds its records in a list of
+// `count` entries, as GetRecord asks: past the last record it rests at
+// `count` (grEOF), before the first at -1 (grBOF); the current record must
+// be one of the list (else grError).
+TGetResult MoveListCursor(int64_t& cursor, int64_t count, TGetMode mode);
 enum TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };

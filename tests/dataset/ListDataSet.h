@@ -51,37 +51,19 @@ class TListDataSet : public TDataSet {
     buffer = nullptr;
   }
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool) override {
-    const int size = static_cast<int>(Rows.size());
-    switch (mode) {
-      case gmNext:
-        if (FCursor + 1 >= size) {
-          FCursor = size;
-          return grEOF;
-        }
-        ++FCursor;
-        break;
-      case gmPrior:
-        if (FCursor - 1 < 0) {
-          FCursor = -1;
-          return grBOF;
-        }
-        --FCursor;
-        break;
-      case gmCurrent:
-        if (FCursor < 0 || FCursor >= size) return grError;
-        break;
-    }
+    const TGetResult result = MoveListCursor(FCursor, static_cast<int64_t>(Rows.size()), mode);
+    if (result != grOK) return result;
     const int64_t index = FCursor;
     std::memcpy(buffer, &index, sizeof index);
     return grOK;
   }
   void InternalFirst() override { FCursor = -1; }
-  void InternalLast() override { FCursor = static_cast<int>(Rows.size()); }
-  void InternalSetToRecord(TRecordBuffer buffer) override { FCursor = static_cast<int>(IndexOf(buffer)); }
+  void InternalLast() override { FCursor = static_cast<int64_t>(Rows.size()); }
+  void InternalSetToRecord(TRecordBuffer buffer) override { FCursor = IndexOf(buffer); }
   void GetBookmarkData(TRecordBuffer buffer, TBookmark& data) override {
     data.assign(buffer, buffer + sizeof(int64_t));
   }
-  void InternalGotoBookmark(const TBookmark& bookmark) override { FCursor = static_cast<int>(IndexOf(bookmark.data())); }
+  void InternalGotoBookmark(const TBookmark& bookmark) override { FCursor = IndexOf(bookmark.data()); }
   bool GetFieldData(TField* field, void* buffer, bool) override {
     const std::optional<int>& value = Rows.at(static_cast<size_t>(IndexOf(ActiveBuffer())));
     if (!value) return false;
@@ -98,7 +80,7 @@ class TListDataSet : public TDataSet {
     return index;
   }
   bool FOpen = false;
-  int FCursor = -1;
+  int64_t FCursor = -1;
 };
 
 // A data link that records what it is told.
