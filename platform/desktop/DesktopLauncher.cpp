@@ -1,7 +1,5 @@
 #include "desktop/DesktopLauncher.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "core/Exceptions.h"
@@ -39,19 +37,31 @@ UnicodeString DesktopExecQuote(const UnicodeString& target) {
   return out;
 }
 
-bool SaveDesktopLauncher(const UnicodeString& linkPath, const UnicodeString& name, const UnicodeString& target,
-                         const UnicodeString& workingFolder) {
+bool SaveDesktopLauncher(const TFolderHandle& folder, const UnicodeString& fileName, const UnicodeString& name,
+                         const UnicodeString& target, const UnicodeString& workingFolder) {
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Name=" + EscapeValue(StringToUtf8(name)) + "\n";
   text += "Exec=" + EscapeValue(StringToUtf8(DesktopExecQuote(target))) + "\n";
   text += "Path=" + EscapeValue(StringToUtf8(workingFolder)) + "\n";
   try {
-    TSafeFileWriter writer(linkPath);
+    TSafeFileWriter writer(folder, fileName);
     writer.Write(text.data(), text.size());
+    writer.SetExecutable();
     writer.Commit();
   } catch (const Exception&) {
     return false;
   }
-  return ::chmod(StringToUtf8(linkPath).c_str(), 0755) == 0;
+  return true;
+}
+
+bool SaveDesktopLauncher(const UnicodeString& linkPath, const UnicodeString& name, const UnicodeString& target,
+                         const UnicodeString& workingFolder) {
+  try {
+    return SaveDesktopLauncher(TFolderHandle::Open(ExtractFilePath(linkPath).empty() ? UnicodeString(u".")
+                                                                                      : ExtractFilePath(linkPath)),
+                               ExtractFileName(linkPath), name, target, workingFolder);
+  } catch (const Exception&) {
+    return false;
+  }
 }

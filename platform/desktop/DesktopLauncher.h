@@ -2,6 +2,7 @@
 // Type=Application that starts a target program in a working folder.
 #pragma once
 
+#include "files/FolderHandle.h"
 #include "text/UnicodeText.h"
 
 // The Exec value that starts the target: the path in double quotes, with
@@ -12,3 +13,7 @@ UnicodeString DesktopExecQuote(const UnicodeString& target);
 // executable. False when the file cannot be written.
 bool SaveDesktopLauncher(const UnicodeString& linkPath, const UnicodeString& name, const UnicodeString& target,
                          const UnicodeString& workingFolder);
+// The same for the file FileName in an open folder: a link of that name is
+// replaced, never written through.
+bool SaveDesktopLauncher(const TFolderHandle& folder, const UnicodeString& fileName, const UnicodeString& name,
+                         const UnicodeString& target, const UnicodeString& workingFolder);

@@ -1,11 +1,6 @@
 #include "files/DirectoryListing.h"
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <memory>
-
-#include "files/FileAttributes.h"
+#include "files/FolderHandle.h"
 #include "text/CaseMap.h"
 
 namespace {
@@ -39,21 +34,11 @@ bool MatchesMask(std::u16string_view name, std::u16string_view mask) {
 }
 
 std::vector<TSearchEntry> FindFiles(const UnicodeString& folder, const UnicodeString& mask) {
-  std::vector<TSearchEntry> entries;
-  const UnicodeString base = IncludeTrailingPathDelimiter(folder);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(StringToUtf8(folder.empty() ? u"." : folder).c_str()), ::closedir);
-  if (!dir) return entries;
-  while (dirent* e = ::readdir(dir.get())) {
-    UnicodeString name = Utf8ToString(e->d_name);
-    if (name == u"." || name == u".." || !MatchesMask(name, mask)) continue;
-    TSearchEntry entry;
-    entry.Name = name;
-    if (!TryFileGetAttr(base + name, entry.Attr)) continue;  // vanished meanwhile
-    entries.push_back(std::move(entry));
+  try {
+    return TFolderHandle::Open(folder.empty() ? UnicodeString(u".") : folder).List(mask);
+  } catch (const EFileSystemError&) {
+    return {};
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const TSearchEntry& a, const TSearchEntry& b) { return a.Name < b.Name; });
-  return entries;
 }
 
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& folder) {

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "core/Exceptions.h"
+#include "files/FileAttributesFd.h"
 
 namespace {
 
@@ -22,64 +24,66 @@ constexpr uint32_t kFolderXattrBits = faReadOnly | faHidden | faSysFile;
   throw EOSError(UnicodeString(what) + u" \"" + path + u"\". " + SysErrorMessage(err));
 }
 
+// The word in a user.DOSATTRIB value of N bytes; 0 when it is not the text
+// form.
+uint32_t ParseDosAttrib(char* buf, ssize_t n) {
+  if (n < 3) return 0;
+  buf[n] = '\0';
+  if (buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return 0;
+  return static_cast<uint32_t>(std::strtoul(buf + 2, nullptr, 16));
+}
+
 // Reads the word in user.DOSATTRIB; 0 when there is none or it is not the
 // text form.
 uint32_t ReadDosAttrib(const std::string& path) {
   char buf[64];
-  ssize_t n = lgetxattr(path.c_str(), kDosAttrib, buf, sizeof buf - 1);
-  if (n <= 0) return 0;
-  buf[n] = '\0';
-  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return 0;
-  return static_cast<uint32_t>(std::strtoul(buf + 2, nullptr, 16));
+  return ParseDosAttrib(buf, lgetxattr(path.c_str(), kDosAttrib, buf, sizeof buf - 1));
 }
 
-}  // namespace
-
-bool TryFileGetAttr(const UnicodeString& path, uint32_t& attrs) {
-  const std::string p = StringToUtf8(path);
-  struct stat st;
-  if (path.empty() || ::lstat(p.c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode)) {
-    attrs = faSymLink;
-    return true;
-  }
+uint32_t WordOf(const struct stat& st, uint32_t dosAttrib) {
+  if (S_ISLNK(st.st_mode)) return faSymLink;
   const bool folder = S_ISDIR(st.st_mode);
-  attrs = ReadDosAttrib(p) & (folder ? kFolderXattrBits : kFileXattrBits);
+  uint32_t attrs = dosAttrib & (folder ? kFolderXattrBits : kFileXattrBits);
   if (folder) attrs |= faDirectory;
   else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attrs |= faReadOnly;
-  return true;
-}
-
-uint32_t FileGetAttr(const UnicodeString& path) {
-  uint32_t attrs = 0;
-  if (!TryFileGetAttr(path, attrs)) RaiseAttrError(u"Cannot read the attributes of", path, path.empty() ? ENOENT : errno);
   return attrs;
 }
 
-void FileSetAttr(const UnicodeString& path, uint32_t attrs) {
-  const std::string p = StringToUtf8(path);
-  struct stat st;
-  if (path.empty() || ::stat(p.c_str(), &st) != 0)
-    RaiseAttrError(u"Cannot set the attributes of", path, path.empty() ? ENOENT : errno);
-  const bool folder = S_ISDIR(st.st_mode);
+// The mode that gives a file read-only as the word asks: no write bits at
+// all, or, when read-only is cleared, the owner's write bit where there was
+// none.
+mode_t WantedMode(mode_t mode, uint32_t attrs) {
+  const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+  mode &= 07777;
+  if (attrs & faReadOnly) return mode & ~writeBits;
+  return (mode & writeBits) ? mode : (mode | S_IWUSR);
+}
 
+// The operations that set the attributes, on a path or on a descriptor.
+struct AttrWriter {
+  std::function<int(mode_t)> chmod;
+  std::function<int(const char*, size_t)> setDosAttrib;
+  std::function<int()> removeDosAttrib;
+};
+
+void ApplyAttributes(const AttrWriter& io, const struct stat& st, uint32_t attrs, const UnicodeString& path) {
+  const bool folder = S_ISDIR(st.st_mode);
   auto applyMode = [&] {
     if (folder) return;
-    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    const mode_t mode = st.st_mode & 07777;
-    const mode_t wanted = (attrs & faReadOnly) ? (mode & ~writeBits) : ((mode & writeBits) ? mode : (mode | S_IWUSR));
-    if (wanted != mode && ::chmod(p.c_str(), wanted) != 0) RaiseAttrError(u"Cannot set the attributes of", path, errno);
+    const mode_t wanted = WantedMode(st.st_mode, attrs);
+    if (wanted != (st.st_mode & 07777) && io.chmod(wanted) != 0)
+      RaiseAttrError(u"Cannot set the attributes of", path, errno);
   };
   auto applyDosAttrib = [&] {
     const uint32_t bits = attrs & (folder ? kFolderXattrBits : kFileXattrBits);
     if (bits == 0) {
-      if (::removexattr(p.c_str(), kDosAttrib) != 0 && errno != ENODATA && errno != ENOTSUP)
+      if (io.removeDosAttrib() != 0 && errno != ENODATA && errno != ENOTSUP)
         RaiseAttrError(u"Cannot set the attributes of", path, errno);
       return;
     }
     char text[16];
     const int n = std::snprintf(text, sizeof text, "0x%x", bits);
-    if (::setxattr(p.c_str(), kDosAttrib, text, static_cast<size_t>(n), 0) != 0) {
+    if (io.setDosAttrib(text, static_cast<size_t>(n)) != 0) {
       if (errno == ENOTSUP)
         throw EOSError(u"Cannot set the hidden or system attribute of \"" + path +
                        u"\": the file system does not support user extended attributes");
@@ -95,4 +99,47 @@ void FileSetAttr(const UnicodeString& path, uint32_t attrs) {
     applyMode();
     applyDosAttrib();
   }
+}
+
+}  // namespace
+
+bool TryFileGetAttr(const UnicodeString& path, uint32_t& attrs) {
+  const std::string p = StringToUtf8(path);
+  struct stat st;
+  if (path.empty() || ::lstat(p.c_str(), &st) != 0) return false;
+  attrs = WordOf(st, S_ISLNK(st.st_mode) ? 0 : ReadDosAttrib(p));
+  return true;
+}
+
+uint32_t FileGetAttr(const UnicodeString& path) {
+  uint32_t attrs = 0;
+  if (!TryFileGetAttr(path, attrs)) RaiseAttrError(u"Cannot read the attributes of", path, path.empty() ? ENOENT : errno);
+  return attrs;
+}
+
+void FileSetAttr(const UnicodeString& path, uint32_t attrs) {
+  const std::string p = StringToUtf8(path);
+  struct stat st;
+  if (path.empty() || ::stat(p.c_str(), &st) != 0)
+    RaiseAttrError(u"Cannot set the attributes of", path, path.empty() ? ENOENT : errno);
+  const AttrWriter io{
+      [&](mode_t mode) { return ::chmod(p.c_str(), mode); },
+      [&](const char* text, size_t n) { return ::setxattr(p.c_str(), kDosAttrib, text, n, 0); },
+      [&] { return ::removexattr(p.c_str(), kDosAttrib); },
+  };
+  ApplyAttributes(io, st, attrs, path);
+}
+
+uint32_t FdGetAttr(int fd, const struct stat& st) {
+  char buf[64];
+  return WordOf(st, ParseDosAttrib(buf, ::fgetxattr(fd, kDosAttrib, buf, sizeof buf - 1)));
+}
+
+void FdSetAttr(int fd, const struct stat& st, uint32_t attrs, const UnicodeString& path) {
+  const AttrWriter io{
+      [&](mode_t mode) { return ::fchmod(fd, mode); },
+      [&](const char* text, size_t n) { return ::fsetxattr(fd, kDosAttrib, text, n, 0); },
+      [&] { return ::fremovexattr(fd, kDosAttrib); },
+  };
+  ApplyAttributes(io, st, attrs, path);
 }

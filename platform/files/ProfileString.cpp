@@ -1,11 +1,10 @@
 #include "files/ProfileString.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "files/FolderHandle.h"
 #include "files/SafeFile.h"
 #include "text/CaseMap.h"
 
@@ -18,15 +17,16 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-// The file's lines without their line ends; a missing file has none.
-std::vector<UnicodeString> ReadLines(const UnicodeString& fileName) {
+// The largest settings file read: such files hold a few lines, and one that
+// does not is not read whole into memory.
+constexpr size_t kMaxProfileSize = 1 << 20;
+
+// The file's lines without their line ends; a missing file has none, and so
+// has a link in its place, which is never read through.
+std::vector<UnicodeString> ReadLines(const TFolderHandle& folder, const UnicodeString& name) {
   std::vector<UnicodeString> lines;
-  std::ifstream in(StringToUtf8(fileName), std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return lines;
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + SysErrorMessage(errno));
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!folder.ReadFile(name, bytes, kMaxProfileSize)) return lines;
   UnicodeString text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     // A file written by the suite's home system may be UTF-16.
@@ -47,6 +47,18 @@ std::vector<UnicodeString> ReadLines(const UnicodeString& fileName) {
   return lines;
 }
 
+// The folder of a settings file named by its path, and its name there.
+struct FolderAndName {
+  TFolderHandle folder;
+  UnicodeString name;
+};
+
+FolderAndName Split(const UnicodeString& fileName) {
+  const size_t slash = fileName.rfind(PathDelim);
+  if (slash == UnicodeString::npos) return {TFolderHandle::Open(u"."), fileName};
+  return {TFolderHandle::Open(fileName.substr(0, slash + 1)), fileName.substr(slash + 1)};
+}
+
 bool IsSection(const UnicodeString& line, UnicodeString* name) {
   UnicodeString t = Trim(line);
   if (t.size() < 2 || t.front() != u'[') return false;
@@ -64,13 +76,13 @@ bool IsKey(const UnicodeString& line, const UnicodeString& key) {
 }  // namespace
 
 void WritePrivateProfileString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value,
-                               const UnicodeString& fileName) {
-  std::vector<UnicodeString> lines = ReadLines(fileName);
+                               const TFolderHandle& folder, const UnicodeString& name) {
+  std::vector<UnicodeString> lines = ReadLines(folder, name);
   const UnicodeString entry = key + u"=" + value;
   size_t i = 0, sectionStart = UnicodeString::npos;
-  UnicodeString name;
+  UnicodeString found;
   for (; i < lines.size(); ++i)
-    if (IsSection(lines[i], &name) && SameName(name, section)) {
+    if (IsSection(lines[i], &found) && SameName(found, section)) {
       sectionStart = i;
       break;
     }
@@ -92,16 +104,28 @@ void WritePrivateProfileString(const UnicodeString& section, const UnicodeString
   }
   std::string out;
   for (const auto& line : lines) out += StringToUtf8(line) + "\r\n";
-  TSafeFileWriter writer(fileName);
+  TSafeFileWriter writer(folder, name);
   writer.Write(out.data(), out.size());
   writer.Commit();
+}
+
+void WritePrivateProfileString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value,
+                               const UnicodeString& fileName) {
+  FolderAndName file;
+  try {
+    file = Split(fileName);
+  } catch (const EFileSystemError& e) {
+    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + e.Reason());
+  }
+  WritePrivateProfileString(section, key, value, file.folder, file.name);
 }
 
 UnicodeString GetPrivateProfileString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& def,
                                       const UnicodeString& fileName) {
   std::vector<UnicodeString> lines;
   try {
-    lines = ReadLines(fileName);
+    FolderAndName file = Split(fileName);
+    lines = ReadLines(file.folder, file.name);
   } catch (const Exception&) {
     return def;
   }
