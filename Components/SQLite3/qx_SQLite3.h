@@ -82,6 +82,11 @@ class TSQLite3Database : public TCustomConnection {
   void SetUseAuthorizer(bool v);
   bool UseWaitCursor() const { return FUseWaitCursor; }
   void SetUseWaitCursor(bool v) { FUseWaitCursor = v; }
+  // Caps, until the connection closes, the size in bytes of any one text or
+  // blob that its statements read or make; a larger one fails with the
+  // engine's "string or blob too big" instead of taking the memory. Answers
+  // the previous cap. Raises EDatabaseError on a closed connection.
+  int32_t LimitValueSize(int32_t Bytes);
 
   // Events (BeforeConnect and the other three come from the base).
   TNotifyEvent OnCreateFunctions;

@@ -290,3 +290,8 @@ TSQLite3Database* FindDefaultDatabase(TComponent* AComponent) {
   }
   return nullptr;
 }
+
+int32_t TSQLite3Database::LimitValueSize(int32_t Bytes) {
+  CheckConnected();
+  return sqlite3_limit(FHandle, SQLITE_LIMIT_LENGTH, Bytes);
+}
