@@ -4,6 +4,7 @@
 #include "DesktopIntegration.h"
 
 #include <QLabel>
+#include <cerrno>
 
 #include "FileHelpers.h"
 #include "Main.h"
@@ -11,7 +12,6 @@
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/ProfileString.h"
-#include "shell/Files.h"
 
 namespace {
 
@@ -37,32 +37,45 @@ constexpr TShortcut kShortcuts[] = {
 
 }  // namespace
 
-bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, const UnicodeString& Name) {
-  const UnicodeString linkPath = Folder + PathDelim + Name + u".desktop";
-  if (IsExistingFile(linkPath)) RemoveFile(linkPath);
-  return SaveDesktopLauncher(linkPath, Name, Target, ExtractFilePath(Target));
+bool CreateShortcut(const TFolderHandle& Folder, const UnicodeString& Target, const UnicodeString& Name) {
+  // The launcher replaces an earlier one of that name as a whole.
+  return SaveDesktopLauncher(Folder, Name + u".desktop", Name, Target, ExtractFilePath(Target));
 }
 
-void TMainTavoUpdateForm::CreateDesktopFolder(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath) {
-  const UnicodeString folder = DesktopPath + PathDelim + UnicodeString(DesktopFolderName);
-  const UnicodeString settings = folder + PathDelim + u"desktop.ini";
+bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, const UnicodeString& Name) {
+  try {
+    return CreateShortcut(TFolderHandle::Open(Folder), Target, Name);
+  } catch (const EFileSystemError&) {
+    return false;
+  }
+}
+
+// Every entry below the desktop folder is reached through its open handle,
+// so that a link planted there (in place of desktop.ini or a shortcut) is
+// replaced rather than followed. The settings file is replaced whole by
+// each write, never changed in place: its protection needs no lifting
+// first.
+void TMainTavoUpdateForm::CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& TargetFolder) {
+  const UnicodeString settings = u"desktop.ini";
 
   ShowStatus(u"Kreiranje bližnjic");
-  ChangeAttributes(folder, faReadOnly | faSysFile, 0);
-  DeleteFilesByMask(folder, u"*.*");
+  ChangeAttributes(Folder, faReadOnly | faSysFile, 0);
+  DeleteFilesByMask(Folder, u"*.*");
   for (const TShortcut& shortcut : kShortcuts) {
     if (shortcut.module == mdNone || IsModuleChecked(shortcut.module))
-      CreateShortcut(folder, TargetFolder + shortcut.target, shortcut.name);
+      CreateShortcut(Folder, TargetFolder + shortcut.target, shortcut.name);
   }
 
-  ShowStatus(u"Nastavitev mape: " + folder);
-  if (IsExistingFile(settings)) ClearProtectionAttributes(settings);
-  WritePrivateProfileString(u"ViewState", u"Mode", u"", settings);
-  WritePrivateProfileString(u"ViewState", u"Vid", u"", settings);
-  WritePrivateProfileString(u"ViewState", u"FolderType", u"Pictures", settings);
-  WritePrivateProfileString(u".ShellClassInfo", u"IconFile", TargetFolder + u"/Lumar/Shemko.exe", settings);
-  WritePrivateProfileString(u".ShellClassInfo", u"IconIndex", u"0", settings);
-  WritePrivateProfileString(u".ShellClassInfo", u"InfoTip", u"QX sistemi - Tavoris", settings);
-  ChangeAttributes(settings, 0, faSysFile | faHidden);
-  ChangeAttributes(folder, 0, faReadOnly | faSysFile);
+  ShowStatus(u"Nastavitev mape: " + Folder.Path());
+  WritePrivateProfileString(u"ViewState", u"Mode", u"", Folder, settings);
+  WritePrivateProfileString(u"ViewState", u"Vid", u"", Folder, settings);
+  WritePrivateProfileString(u"ViewState", u"FolderType", u"Pictures", Folder, settings);
+  WritePrivateProfileString(u".ShellClassInfo", u"IconFile", TargetFolder + u"/Lumar/Shemko.exe", Folder, settings);
+  WritePrivateProfileString(u".ShellClassInfo", u"IconIndex", u"0", Folder, settings);
+  WritePrivateProfileString(u".ShellClassInfo", u"InfoTip", u"QX sistemi - Tavoris", Folder, settings);
+  uint32_t attrs = 0;
+  if (!Folder.TryEntryAttributes(settings, attrs))
+    throw EFileSystemError(u"Cannot read the attributes of", Folder.PathOf(settings), SysErrorMessage(ENOENT));
+  Folder.SetEntryAttributes(settings, attrs | faSysFile | faHidden);
+  ChangeAttributes(Folder, 0, faReadOnly | faSysFile);
 }

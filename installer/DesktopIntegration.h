@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "files/FolderHandle.h"
 #include "text/UnicodeText.h"
 
 // The folder's name on the desktop.
@@ -14,3 +15,6 @@ inline constexpr std::u16string_view DesktopFolderName = u"QX sistemi - TAVO";
 // starts Target in Target's folder, replacing an earlier one of that name.
 // True when it was saved.
 bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, const UnicodeString& Name);
+// The same in an open folder: a link of the shortcut's name is replaced,
+// never written through.
+bool CreateShortcut(const TFolderHandle& Folder, const UnicodeString& Target, const UnicodeString& Name);

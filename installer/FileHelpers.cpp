@@ -1,8 +1,11 @@
 #include "FileHelpers.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
-#include "shell/Files.h"
+#include "shell/Paths.h"
 
 UnicodeString GetSpecialFolderPath(int Folder) {
   UnicodeString path;
@@ -10,23 +13,33 @@ UnicodeString GetSpecialFolderPath(int Folder) {
   return path;
 }
 
+UnicodeString NormaliseFolder(const UnicodeString& Folder) {
+  if (Folder.empty()) return UnicodeString();
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(ToFsPath(Folder), ec);
+  if (ec) path = ToFsPath(Folder);
+  UnicodeString text = Utf8ToString(path.lexically_normal().string());
+  while (text.size() > 1 && text.back() == PathDelim) text.pop_back();
+  return text;
+}
+
 bool HasPlainAttributes(uint32_t Attr) { return (Attr & ~faArchive) == 0; }
 
-void DeleteFilesByMask(const UnicodeString& Folder, const UnicodeString& Mask) {
-  const UnicodeString base = IncludeTrailingPathDelimiter(Folder);
-  for (const TSearchEntry& entry : FindFiles(Folder, Mask)) {
-    if (HasPlainAttributes(entry.Attr)) RemoveFile(base + entry.Name);
+void DeleteFilesByMask(const TFolderHandle& Folder, const UnicodeString& Mask) {
+  for (const TSearchEntry& entry : Folder.List(Mask)) {
+    if (HasPlainAttributes(entry.Attr)) Folder.Remove(entry.Name);
   }
 }
 
-void ClearProtectionAttributes(const UnicodeString& FileName) {
-  ChangeAttributes(FileName, faReadOnly | faSysFile | faHidden, 0);
+bool HasFileEntry(const TFolderHandle& Folder, const UnicodeString& Name) {
+  const TEntryInfo::TKind kind = Folder.Entry(Name).Kind;
+  return kind != TEntryInfo::ekNone && kind != TEntryInfo::ekFolder;
 }
 
-// Writes only a change: a file whose protection is already off needs no
+// Writes only a change: a folder whose protection is already off needs no
 // write, which also works where the file system keeps no attributes.
-void ChangeAttributes(const UnicodeString& FileName, uint32_t Clear, uint32_t Set) {
-  const uint32_t attrs = FileGetAttr(FileName);
+void ChangeAttributes(const TFolderHandle& Folder, uint32_t Clear, uint32_t Set) {
+  const uint32_t attrs = Folder.Attributes();
   const uint32_t wanted = (attrs & ~Clear) | Set;
-  if (wanted != attrs) FileSetAttr(FileName, wanted);
+  if (wanted != attrs) Folder.SetAttributes(wanted);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "files/FolderHandle.h"
 #include "shell/SpecialFolders.h"
 #include "text/UnicodeText.h"
 
@@ -11,20 +12,25 @@
 // created. Empty text when the folder cannot be given.
 UnicodeString GetSpecialFolderPath(int Folder);
 
+// A folder as the installation uses it: absolute (a relative one is taken
+// from the working folder), its "." and ".." resolved as text, without a
+// trailing separator. Empty text stays empty.
+UnicodeString NormaliseFolder(const UnicodeString& Folder);
+
 // True for the attribute word of a plain file: the archive attribute alone
 // or none at all. Anything else (read-only, hidden, system, a folder, a
 // link) marks an entry that the installer neither deletes nor packages.
 bool HasPlainAttributes(uint32_t Attr);
 
-// Deletes every entry of the folder that matches the mask ("*" and "?")
-// and has plain attributes. A failed delete is ignored.
-void DeleteFilesByMask(const UnicodeString& Folder, const UnicodeString& Mask);
+// Deletes every entry of the open folder that matches the mask ("*" and
+// "?") and has plain attributes; a link is not plain, and is left alone
+// with what it points to. A failed delete is ignored.
+void DeleteFilesByMask(const TFolderHandle& Folder, const UnicodeString& Mask);
 
-// Removes read-only, system and hidden from the file's attributes and keeps
-// the others. Raises EOSError when the attributes cannot be read or written.
-void ClearProtectionAttributes(const UnicodeString& FileName);
+// True when the folder holds an entry Name that is not a folder: a file, or
+// a link, which is not followed.
+bool HasFileEntry(const TFolderHandle& Folder, const UnicodeString& Name);
 
-// Reads the attributes of a file or folder, removes Clear, adds Set, and
-// writes them back when they changed. Raises EOSError as
-// ClearProtectionAttributes does.
-void ChangeAttributes(const UnicodeString& FileName, uint32_t Clear, uint32_t Set);
+// Reads the attributes of an open folder, removes Clear, adds Set, and
+// writes them back when they changed. Raises EFileSystemError.
+void ChangeAttributes(const TFolderHandle& Folder, uint32_t Clear, uint32_t Set);

@@ -1,7 +1,14 @@
 // The installation run: the handler of "Namesti". It refuses while a
-// program of the suite is open, makes the folder tree, clears old files,
-// unpacks every selected row of the package with its attributes, then
-// makes the desktop folder and tells the outcome.
+// program of the suite is open, opens the package and checks every row's
+// destination before anything changes, makes the folder tree, clears old
+// files, unpacks every selected row of the package with its attributes,
+// then makes the desktop folder and tells the outcome.
+//
+// The package is input from outside: anyone can make one. So no row may
+// write outside the target folder or the desktop, no statement may run
+// without a bound, no value is held whole in memory, and below the target
+// folder and the desktop every folder and file is reached through an open
+// folder without following links (files/FolderHandle.h).
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,15 +22,47 @@
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/SafeFile.h"
+#include "qx_SQLite3BlobReader.h"
 #include "shell/Files.h"
 #include "shell/WindowLookup.h"
-#include "stream/Stream.h"
+
+// The open folders of a run: the two bases of the rows' destinations, the
+// desktop folder, the installed tree's "Lumar", and the folder of the last
+// row written, which the next rows mostly share.
+struct TInstallFolders {
+  TFolderHandle target;
+  TFolderHandle desktop;
+  TFolderHandle desktopFolder;
+  TFolderHandle lumar;
+  TRowDestination lastRow;
+  TFolderHandle lastRowFolder;
+
+  const TFolderHandle& FolderOf(const TRowDestination& row) {
+    if (!lastRowFolder.IsOpen() || row.Base != lastRow.Base || row.Folders != lastRow.Folders) {
+      const TFolderHandle& base = row.Base == TRowDestination::dbApp ? target : desktop;
+      lastRowFolder = base.OpenFolders(row.Folders);
+      lastRow = row;
+    }
+    return lastRowFolder;
+  }
+};
 
 namespace {
 
 // Window classes of the suite's programs; while one is open, its files
 // cannot be replaced.
 constexpr const char16_t* kSuiteWindowClasses[] = {u"TmMainTavoMenuF", u"TvPrijavaTAVOF", u"TvGesloTAVOF"};
+
+// The bound on the package's statements: a progress callback every
+// kProgressOpCodes steps of the engine, and at most kMaxProgressCalls of
+// them in one step of a statement (about 10^8 engine steps, a fraction of a
+// second to a few seconds). An ordinary package needs a few dozen steps per
+// row.
+constexpr int32_t kProgressOpCodes = 1000;
+constexpr int kMaxProgressCalls = 100000;
+// The largest text or blob a statement of the installation reads; contents
+// are read in pieces, not as values.
+constexpr int32_t kMaxPackageValue = 1 << 20;
 
 bool SuiteIsRunning() {
   for (const char16_t* windowClass : kSuiteWindowClasses) {
@@ -32,23 +71,70 @@ bool SuiteIsRunning() {
   return false;
 }
 
-// Writes the value of a blob field under a temporary name in the file's
-// folder and renames it into place once it is whole, so that a run that is
-// interrupted never leaves a truncated file under the final name. The
-// stream reads the engine's buffer in place.
-void SaveBlobSafely(TSQLite3Query& query, TField* field, const UnicodeString& fileName) {
-  const std::unique_ptr<TStream> content = query.CreateBlobStream(field, bmRead);
-  TSafeFileWriter writer(fileName, TSafeFileWriter::NoSync);
-  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(content.get())) {
-    writer.Write(memory->Memory(), static_cast<size_t>(memory->Size()));
-  } else {
-    char buffer[65536];
-    while (const int64_t n = content->Read(buffer, sizeof buffer)) writer.Write(buffer, static_cast<size_t>(n));
+// The folders made before the walk, in order: each one's base, its names
+// below the base, and its full path for the dialog.
+struct TTreeFolder {
+  bool onDesktop;
+  std::vector<UnicodeString> names;
+};
+
+const TTreeFolder kTreeFolders[] = {
+    {true, {UnicodeString(DesktopFolderName)}},
+    {false, {u"Lumar", u"Shemko"}},
+    {false, {u"Lumar", u"Frf"}},
+    {false, {u"Lumar", u"Prg"}},
+    {false, {u"Lumar", u"Txt"}},
+    {false, {u"Lumar", u"Xls"}},
+    {false, {u"Tools"}},
+};
+
+UnicodeString FolderTreeError(const UnicodeString& folder, const UnicodeString& reason) {
+  return u"Ciljne mape ni možno kreirati!\r\r" + folder + u"\r\r" + reason;
+}
+
+// Makes the folder tree: the target folder itself by its path (it may be or
+// lie below a link: the user chose it), everything below it and the desktop
+// folder without following links. Answers the dialog's text for the first
+// folder that cannot be made, or empty text.
+UnicodeString MakeFolderTree(const UnicodeString& target, const UnicodeString& desktop, TInstallFolders& folders) {
+  for (const TTreeFolder& item : kTreeFolders) {
+    UnicodeString path = item.onDesktop ? desktop : target;
+    for (const UnicodeString& name : item.names) path += PathDelim + name;
+    try {
+      if (item.onDesktop) {
+        folders.desktop = TFolderHandle::Open(desktop);
+        folders.desktopFolder = folders.desktop.OpenFolders(item.names, true);
+        continue;
+      }
+      if (!folders.target.IsOpen()) {
+        int error = 0;
+        if (!ForceDirectories(target, &error)) return FolderTreeError(path, SysErrorMessage(error));
+        folders.target = TFolderHandle::Open(target);
+      }
+      folders.target.OpenFolders(item.names, true);
+    } catch (const EFileSystemError& e) {
+      return FolderTreeError(path, e.Reason());
+    }
   }
-  writer.Commit();
+  folders.lumar = folders.target.OpenFolder(u"Lumar");
+  return UnicodeString();
 }
 
 }  // namespace
+
+template <typename Step>
+auto TMainTavoUpdateForm::BoundedStep(Step step) {
+  FProgressCalls = 0;
+  try {
+    return step();
+  } catch (const Exception&) {
+    // The engine reports the stop as "interrupted"; say what it means.
+    if (FWorkBoundHit)
+      throw Exception(InvalidPackageMessage(ExtractFileName(dbUpd->DatabaseName()),
+                                            u"Branje paketa je preseglo dovoljeno količino dela."));
+    throw;
+  }
+}
 
 void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
   FRunComplete = false;
@@ -56,66 +142,68 @@ void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
     MessageDlg(u"Pred nadgradnjo je potrebno zapreti programe TAVO!", mtWarning, {mbOK});
     return;
   }
+  const UnicodeString packageName = ExtractFileName(dbUpd->DatabaseName());
   if (!IsExistingFile(dbUpd->DatabaseName())) {
-    MessageDlg(u"Datoteka " + ExtractFileName(dbUpd->DatabaseName()) + u" ne obstaja!", mtError, {mbOK});
+    MessageDlg(u"Datoteka " + packageName + u" ne obstaja!", mtError, {mbOK});
     return;
   }
 
-  const UnicodeString target = ExcludeTrailingPathDelimiter(FromQString(edtCiljnaMapa->currentText()));
-  const UnicodeString desktop = GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
-  const UnicodeString lumar = target + PathDelim + u"Lumar";
-  const UnicodeString folders[] = {
-      desktop + PathDelim + UnicodeString(DesktopFolderName),
-      lumar + PathDelim + u"Shemko",
-      lumar + PathDelim + u"Frf",
-      lumar + PathDelim + u"Prg",
-      lumar + PathDelim + u"Txt",
-      lumar + PathDelim + u"Xls",
-      target + PathDelim + u"Tools",
-  };
-  for (const UnicodeString& folder : folders) {
-    if (!ForceDirectories(folder)) {
-      MessageDlg(u"Ciljne mape ni možno kreirati!\r\r" + folder, mtError, {mbOK});
+  const UnicodeString target = NormaliseFolder(FromQString(edtCiljnaMapa->currentText()));
+  const UnicodeString desktop = NormaliseFolder(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+  // Without them every path would start at the root of the file system.
+  if (target.empty()) {
+    MessageDlg(u"Ciljna mapa ni izbrana!", mtError, {mbOK});
+    return;
+  }
+  if (desktop.empty()) {
+    MessageDlg(u"Mape namizja ni možno najti!", mtError, {mbOK});
+    return;
+  }
+
+  // The package is opened and checked before anything is made or deleted:
+  // a package that is not valid changes nothing.
+  TInstallFolders folders;
+  int rowCount = 0;
+  UnicodeString refusal;
+  try {
+    OpenPackage();
+    refusal = CheckPackage(target, desktop, rowCount);
+    if (refusal.empty()) refusal = MakeFolderTree(target, desktop, folders);
+    if (!refusal.empty()) {
+      ClosePackage();
+      MessageDlg(refusal, mtError, {mbOK});
       return;
     }
-  }
 
-  // Old files that the package replaces: icons and the update scripts go;
-  // the remote-help program stays under another name while it may run.
-  DeleteFilesByMask(lumar, u"*.ico");
-  DeleteFilesByMask(lumar + PathDelim + u"Shemko", u"*.*");
-  const UnicodeString remoteHelp = lumar + PathDelim + u"VAvozAreror.exe";
-  const UnicodeString remoteHelpOld = lumar + PathDelim + u"VAvozAreror2.exe";
-  if (IsExistingFile(remoteHelpOld)) RemoveFile(remoteHelpOld);
-  if (IsExistingFile(remoteHelp)) MoveFileReplacing(remoteHelp, remoteHelpOld);
-
-  int rowCount = 0;
-  try {
-    dbUpd->Open();
-    rowCount = dbUpd->IntResult(UnicodeString(CountFilesSQL));
+    // Old files that the package replaces: icons and the update scripts go;
+    // the remote-help program stays under another name while it may run.
+    DeleteFilesByMask(folders.lumar, u"*.ico");
+    DeleteFilesByMask(folders.lumar.OpenFolder(u"Shemko"), u"*.*");
+    if (HasFileEntry(folders.lumar, u"VAvozAreror2.exe")) folders.lumar.Remove(u"VAvozAreror2.exe");
+    if (HasFileEntry(folders.lumar, u"VAvozAreror.exe")) folders.lumar.Rename(u"VAvozAreror.exe", u"VAvozAreror2.exe");
   } catch (...) {
-    // A wrong password or a damaged package: nothing stays half open.
-    dbUpd->Close();
+    ClosePackage();
     throw;
   }
+
   // An empty package shows a full bar rather than Qt's busy indicator.
   ProgressBar1->setRange(0, rowCount > 0 ? rowCount : 1);
   ProgressBar1->setValue(rowCount > 0 ? 0 : 1);
   btnNamesti->setEnabled(false);
   int walked = 0;
   try {
-    walked = WalkPackage(target, desktop);
+    walked = WalkPackage(folders, target, desktop);
   } catch (...) {
     btnNamesti->setEnabled(true);
-    dbUpd->Close();
+    ClosePackage();
     throw;
   }
   btnNamesti->setEnabled(true);
-  dbUpd->Close();
+  ClosePackage();
 
   if (walked >= rowCount) {
-    CreateDesktopFolder(target, desktop);
-    if (IsExistingFile(remoteHelpOld)) RemoveFile(remoteHelpOld);
+    CreateDesktopFolder(folders.desktopFolder, target);
+    if (HasFileEntry(folders.lumar, u"VAvozAreror2.exe")) folders.lumar.Remove(u"VAvozAreror2.exe");
     Panel1->clear();
     FRunComplete = true;
     MessageDlg(u"Namestitev TAVO je končana, " + IntToStr(walked) + u"/" + IntToStr(rowCount) +
@@ -127,46 +215,120 @@ void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
   close();
 }
 
-int TMainTavoUpdateForm::WalkPackage(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath) {
+void TMainTavoUpdateForm::OpenPackage() {
+  FWorkBoundHit = false;
+  FProgressCalls = 0;
+  dbUpd->SetProgressOpCodes(kProgressOpCodes);
+  dbUpd->OnProgress = [this]() -> int32_t {
+    if (++FProgressCalls <= kMaxProgressCalls) return 0;
+    FWorkBoundHit = true;
+    return 1;
+  };
+  dbUpd->SetHandleProgress(true);
+  BoundedStep([this] { dbUpd->Open(); });
+  dbUpd->LimitValueSize(kMaxPackageValue);
+  // One read transaction: the check and the walk see the same rows.
+  dbUpd->StartTransaction(tbDeferred);
+}
+
+void TMainTavoUpdateForm::ClosePackage() {
+  dbUpd->Close();
+  dbUpd->SetHandleProgress(false);
+  dbUpd->OnProgress = nullptr;
+}
+
+UnicodeString TMainTavoUpdateForm::CheckPackage(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath,
+                                                int& RowCount) {
+  const UnicodeString packageName = ExtractFileName(dbUpd->DatabaseName());
+  // A view could compute rows without end, and the contents are read from
+  // the table's rows by their rowid. A missing table is the engine's error
+  // of the statements below.
+  TSQLite3Stmt kind(dbUpd);
+  kind.Prepare(UnicodeString(FilesKindSQL));
+  BoundedStep([&] { return kind.Step(); });
+  if (kind.Column_Int(0) == 0) return InvalidPackageMessage(packageName, u"FILES ni navadna tabela.");
+  kind.Unprepare();
+
+  RowCount = BoundedStep([&] { return dbUpd->IntResult(UnicodeString(CountFilesSQL)); });
+
+  TSQLite3Query rows;
+  SetUpDestinationsQuery(rows, dbUpd);
+  BoundedStep([&] { rows.Open(); });
+  TRowDestination destination;
+  while (!rows.Eof()) {
+    const UnicodeString destDir = rows.Fields()[0]->AsString();
+    const UnicodeString destName = rows.Fields()[1]->AsString();
+    if (!CheckRowDestination(destDir, destName, TargetFolder, DesktopPath, destination))
+      return InvalidRowMessage(packageName, destDir, destName);
+    BoundedStep([&] { rows.Next(); });
+  }
+  return UnicodeString();
+}
+
+int TMainTavoUpdateForm::WalkPackage(TInstallFolders& Folders, const UnicodeString& TargetFolder,
+                                     const UnicodeString& DesktopPath) {
   int walked = 0;
-  quFiles->Open();
+  BoundedStep([this] { quFiles->Open(); });
   TFields& fields = quFiles->Fields();
+  TRowDestination row;
   while (!quFiles->Eof()) {
     const UnicodeString destDir = fields[fcDestDir]->AsString();
     const UnicodeString destName = fields[fcDestName]->AsString();
     const UnicodeString flags = fields[fcFlags]->AsString();
     const UnicodeString attribs = fields[fcAttribs]->AsString();
-    const UnicodeString destination =
-        ExpandDestDir(destDir, TargetFolder, DesktopPath) + PathDelim + destName;
-    Panel1->setText(ToQString(destination));
+    // The rows were checked in the same transaction; the check holds the
+    // walk to it all the same.
+    if (!CheckRowDestination(destDir, destName, TargetFolder, DesktopPath, row))
+      throw Exception(InvalidRowMessage(ExtractFileName(dbUpd->DatabaseName()), destDir, destName));
+    Panel1->setText(ToQString(ExpandDestDir(destDir, TargetFolder, DesktopPath) + PathDelim + destName));
+    const TFolderHandle& folder = Folders.FolderOf(row);
 
     // A module's files follow its check box, read at this moment; any
-    // other file is written unless its flag keeps an existing one.
-    bool write = !(OnlyIfDoesntExist(flags) && IsExistingFile(destination));
+    // other file is written unless its flag keeps an existing one (a file,
+    // or a link, which stays as it is).
+    bool write = !(OnlyIfDoesntExist(flags) && HasFileEntry(folder, destName));
     const TModule module = ModuleOf(destName);
     if (module != mdNone) write = IsModuleChecked(module);
-    if (write) WriteCurrentFile(destination, destName, attribs);
+    if (write) WriteCurrentFile(folder, destName, attribs);
 
     ++walked;
     ProgressBar1->setValue(std::min(walked, ProgressBar1->maximum()));
     Application::ProcessMessages();
-    quFiles->Next();
+    BoundedStep([this] { quFiles->Next(); });
   }
   quFiles->Close();
   return walked;
 }
 
-void TMainTavoUpdateForm::WriteCurrentFile(const UnicodeString& FileName, const UnicodeString& DestName,
+// The new file is written whole under a temporary name beside the old one
+// and then takes its name, so that a failure (a damaged stream, a full
+// disk) leaves the previous version in place, and the old file is never
+// changed: a file with other names (hard links) keeps its content and
+// attributes under those names.
+void TMainTavoUpdateForm::WriteCurrentFile(const TFolderHandle& Folder, const UnicodeString& DestName,
                                            const UnicodeString& Attribs) {
-  if (IsExistingFile(FileName)) ClearProtectionAttributes(FileName);
-  if (IsExistingFile(FileName)) {
-    for (int attempt = 1; !RemoveFile(FileName); ++attempt) {
-      if (RetryDlg(u"Kopiranje datoteke " + DestName + u" ni možno!\rŽeliš poskusiti znova?", attempt) != mrYes)
-        throw Exception(u"Napaka pri kopiranju datoteke " + DestName);
-    }
+  TFields& fields = quFiles->Fields();
+  const UnicodeString fileType = fields[fcFileType]->AsString();
+  TSafeFileWriter writer(Folder, DestName, TSafeFileWriter::NoSync);
+  if (fileType == u"blob" || fileType == u"text") {
+    // The stored stream is read from the database pages in pieces and
+    // inflated straight into the file.
+    TSQLite3BlobReader content(*dbUpd, u"main", UnicodeString(FilesTable), UnicodeString(FileColumn),
+                               fields[fcFileRowid]->AsLargeInt());
+    if (!FExpander) FExpander = std::make_unique<TPackageExpander>();
+    FExpander->Expand([&content](void* buffer, size_t size) { return content.Read(buffer, size); },
+                      [&writer](const void* data, size_t size) { writer.Write(data, size); }, DestName);
+  } else if (fileType != u"null") {
+    // A NULL content is an empty file; a number is no stream.
+    throw Exception(DestName + u": Wrong argument for Uncompress function");
   }
-  SaveBlobSafely(*quFiles, quFiles->Fields()[fcFile], FileName);
-  if (!Attribs.empty()) ChangeAttributes(FileName, 0, AttributesOf(Attribs));
+  const uint32_t attrs = AttributesOf(Attribs);
+  if (attrs != 0) writer.SetAttributes(attrs);
+  writer.Finish();
+  for (int attempt = 1; !writer.TryCommit(); ++attempt) {
+    if (RetryDlg(u"Kopiranje datoteke " + DestName + u" ni možno!\rŽeliš poskusiti znova?", attempt) != mrYes)
+      throw Exception(u"Napaka pri kopiranju datoteke " + DestName);
+  }
 }
 
 bool TMainTavoUpdateForm::IsModuleChecked(TModule Module) const {

@@ -12,9 +12,11 @@
 #include "Package.h"
 #include "VersionInfo.h"
 #include "component/Component.h"
+#include "files/FolderHandle.h"
 #include "qx_SQLite3.h"
 #include "qx_SQLite3Query.h"
 
+struct TInstallFolders;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -94,15 +96,27 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
  private:
   void FormCreate();
   void FormDestroy();
+  // Installation: the package opened for reading, with a bound on the work
+  // of each statement step and on the size of each value it reads; closed
+  // again, with the bound taken off.
+  void OpenPackage();
+  void ClosePackage();
+  // Runs one step of a reading statement under the bound on its work.
+  template <typename Step>
+  auto BoundedStep(Step step);
+  // Installation: checks the package before anything changes: FILES an
+  // ordinary table, and every row's destination inside the target folder or
+  // the desktop. Answers the refusal's text, or empty text.
+  UnicodeString CheckPackage(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath, int& RowCount);
   // Installation: the walk over the package's rows; answers the number of
   // rows walked.
-  int WalkPackage(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath);
-  // Installation: writes the current row's file to the destination.
-  void WriteCurrentFile(const UnicodeString& FileName, const UnicodeString& DestName,
-                        const UnicodeString& Attribs);
+  int WalkPackage(TInstallFolders& Folders, const UnicodeString& TargetFolder,
+                  const UnicodeString& DesktopPath);
+  // Installation: writes the current row's file into its folder.
+  void WriteCurrentFile(const TFolderHandle& Folder, const UnicodeString& DestName, const UnicodeString& Attribs);
   bool IsModuleChecked(TModule Module) const;
   // Installation: the desktop folder with its shortcuts and settings file.
-  void CreateDesktopFolder(const UnicodeString& TargetFolder, const UnicodeString& DesktopPath);
+  void CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& TargetFolder);
   void ShowStatus(const UnicodeString& Text);
   void CreateControls();
   // Sets the window's class before it is first mapped (X11 only).
@@ -113,6 +127,9 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
 
   bool FClassApplied = false;
   bool FRunComplete = false;
+  std::unique_ptr<TPackageExpander> FExpander;  // made by the first installation
+  int FProgressCalls = 0;      // progress callbacks of the current step
+  bool FWorkBoundHit = false;  // a step of the installation was stopped
 };
 
 // The program's main window, while it exists.

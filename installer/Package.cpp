@@ -47,8 +47,87 @@ void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
 
 void SetUpFilesQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
   SetUpQuery(Query, Database,
-             {u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, uncompress(FILE) \"FILE:blob\"",
+             {u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, typeof(FILE) \"FILETYPE:text\", "
+              u"_rowid_ \"FILEROWID:largeint\"",
               u"from FILES", u"order by rowid"});
+}
+
+void SetUpDestinationsQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
+  SetUpQuery(Query, Database, {u"select DESTDIR, DESTNAME", u"from FILES", u"order by rowid"});
+}
+
+namespace {
+
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool HasControl(std::u16string_view text) { return std::any_of(text.begin(), text.end(), IsControl); }
+
+// The row's own part below its base: true when it lies inside Base, with
+// its folders in Folders.
+bool OwnFolders(const UnicodeString& Expanded, const UnicodeString& Base, std::vector<UnicodeString>& Folders) {
+  if (Expanded.compare(0, Base.size(), Base) != 0) return false;
+  std::u16string_view rest = std::u16string_view(Expanded).substr(Base.size());
+  // The base "/" ends with the separator itself; any other base must be
+  // followed by one, or end there.
+  if (!rest.empty() && Base.back() != PathDelim && rest.front() != PathDelim) return false;
+  Folders.clear();
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find(PathDelim, start);
+    if (end == std::u16string_view::npos) end = rest.size();
+    const std::u16string_view part = rest.substr(start, end - start);
+    if (part == u".." || HasControl(part)) return false;
+    if (!part.empty() && part != u".") Folders.emplace_back(part);
+    start = end + 1;
+  }
+  return true;
+}
+
+// A text of the package as a dialog shows it: control characters as <XX>.
+UnicodeString Printable(const UnicodeString& Text) {
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  UnicodeString out;
+  for (char16_t c : Text) {
+    if (IsControl(c)) {
+      out += u'<';
+      out += kHex[(c >> 4) & 15];
+      out += kHex[c & 15];
+      out += u'>';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CheckRowDestination(const UnicodeString& DestDir, const UnicodeString& DestName, const UnicodeString& App,
+                         const UnicodeString& UserDesktop, TRowDestination& Destination) {
+  if (DestName.empty() || DestName == u"." || DestName == u".." || DestName.find(u'/') != UnicodeString::npos ||
+      DestName.find(kPackageDelim) != UnicodeString::npos || HasControl(DestName))
+    return false;
+  const std::u16string_view dir(DestDir);
+  TRowDestination::TBase base;
+  if (dir.starts_with(u"{app}")) base = TRowDestination::dbApp;
+  else if (dir.starts_with(u"{userdesktop}")) base = TRowDestination::dbUserDesktop;
+  else return false;
+  const UnicodeString& baseFolder = base == TRowDestination::dbApp ? App : UserDesktop;
+  if (baseFolder.empty()) return false;
+  if (!OwnFolders(ExpandDestDir(DestDir, App, UserDesktop), baseFolder, Destination.Folders)) return false;
+  Destination.Base = base;
+  Destination.Name = DestName;
+  return true;
+}
+
+UnicodeString InvalidPackageMessage(const UnicodeString& PackageName, const UnicodeString& Reason) {
+  return u"Paket " + PackageName + u" ni veljaven!\r\r" + Reason;
+}
+
+UnicodeString InvalidRowMessage(const UnicodeString& PackageName, const UnicodeString& DestDir,
+                                const UnicodeString& DestName) {
+  return InvalidPackageMessage(PackageName, u"Nedovoljen cilj datoteke: DESTDIR \"" + Printable(DestDir) +
+                                                u"\", DESTNAME \"" + Printable(DestName) + u"\"");
 }
 
 UnicodeString ExpandDestDir(const UnicodeString& DestDir, const UnicodeString& App,
@@ -77,6 +156,54 @@ TModule ModuleOf(const UnicodeString& DestName) {
     if (std::u16string_view(DestName).starts_with(kPrefixes[i])) return static_cast<TModule>(i);
   }
   return mdNone;
+}
+
+struct TPackageExpander::TState {
+  z_stream stream{};
+  bool ready = false;
+  std::vector<uint8_t> in, out;
+};
+
+TPackageExpander::TPackageExpander() : FState(std::make_unique<TState>()) {
+  constexpr size_t kBuffer = 256 * 1024;
+  FState->in.resize(kBuffer);
+  FState->out.resize(kBuffer);
+}
+
+TPackageExpander::~TPackageExpander() {
+  if (FState->ready) inflateEnd(&FState->stream);
+}
+
+uint64_t TPackageExpander::Expand(const std::function<size_t(void*, size_t)>& Read,
+                                  const std::function<void(const void*, size_t)>& Write, const UnicodeString& Name) {
+  z_stream& s = FState->stream;
+  const int init = FState->ready ? inflateReset(&s) : inflateInit(&s);
+  if (init != Z_OK) throw Exception(Name + u": " + Utf8ToString(zError(init)));
+  FState->ready = true;
+  auto fail = [&Name](int code) { throw Exception(Name + u": " + Utf8ToString(zError(code))); };
+
+  s.avail_in = 0;
+  bool inputEnded = false, anyInput = false;
+  for (;;) {
+    if (s.avail_in == 0 && !inputEnded) {
+      const size_t n = Read(FState->in.data(), FState->in.size());
+      inputEnded = n == 0;
+      anyInput = anyInput || n > 0;
+      s.next_in = FState->in.data();
+      s.avail_in = static_cast<uInt>(n);
+    }
+    // An empty input is not a stream.
+    if (!anyInput) fail(Z_STREAM_ERROR);
+    s.next_out = FState->out.data();
+    s.avail_out = static_cast<uInt>(FState->out.size());
+    const int rc = inflate(&s, Z_NO_FLUSH);
+    const size_t produced = FState->out.size() - s.avail_out;
+    if (rc == Z_NEED_DICT || (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)) fail(rc);
+    if (produced > 0) Write(FState->out.data(), produced);
+    if (rc == Z_STREAM_END) return s.total_out;
+    // The input used up before the end marker, with room left for output.
+    if (s.avail_in == 0 && inputEnded && produced == 0) fail(Z_BUF_ERROR);
+  }
 }
 
 struct TPackageCompressor::TState {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,63 @@ inline constexpr std::u16string_view VacuumSQL = u"vacuum";
 // The inserting query: its two lines and its six parameters, bound by
 // position 0 to 5 (five texts and the compressed content).
 void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database);
-// The reading query: its three lines, no parameters. Its sixth field, FILE,
-// is a blob field with the unpacked content of the row's file.
+// The reading query: its three lines, no parameters. Besides the five texts
+// it gives the storage class of FILE ("null", "blob", "text", ...) and the
+// row's rowid, by which the installation reads FILE in pieces
+// (TSQLite3BlobReader) instead of as one value, so that a file of any size
+// needs bounded memory.
 void SetUpFilesQuery(TSQLite3Query& Query, TSQLite3Database* Database);
+// The checking query: DESTDIR and DESTNAME of every row, in the order of the
+// reading query, without the contents.
+void SetUpDestinationsQuery(TSQLite3Query& Query, TSQLite3Database* Database);
 
 // The position of the columns in the reading query.
-enum TFilesColumn { fcDestDir, fcDestName, fcFlags, fcAttribs, fcComponents, fcFile };
+enum TFilesColumn { fcDestDir, fcDestName, fcFlags, fcAttribs, fcComponents, fcFileType, fcFileRowid };
+
+// The table and the column that hold the contents, and the name of the rowid
+// in the reading query. A package whose FILES has a column of that name is
+// not valid: its rowid could not be reached.
+inline constexpr std::u16string_view FilesTable = u"FILES";
+inline constexpr std::u16string_view FileColumn = u"FILE";
+inline constexpr std::u16string_view RowidName = u"_rowid_";
+// The statement that tells whether FILES is an ordinary table with rowids:
+// 1 when it is; 0 for a view, a virtual table, a table without rowid, or one
+// with a column named as the rowid; -1 when there is no FILES.
+inline constexpr std::u16string_view FilesKindSQL =
+    u"select coalesce((select type = 'table' and wr = 0 and not exists "
+    u"(select 1 from pragma_table_info('FILES') where upper(name) = '_ROWID_') "
+    u"from pragma_table_list('FILES') where schema = 'main'), -1)";
+
+// Where a package row writes: below the target folder ({app}) or below the
+// desktop ({userdesktop}), the row's own folders there, and the file name.
+struct TRowDestination {
+  enum TBase { dbApp, dbUserDesktop };
+  TBase Base = dbApp;
+  std::vector<UnicodeString> Folders;  // below the base, in order
+  UnicodeString Name;                  // DESTNAME
+};
+
+// The check of a row before anything is written. The row is accepted only
+// when all of these hold:
+//   - DESTDIR begins with "{app}" or "{userdesktop}";
+//   - DESTNAME is one plain name: not empty, not "." or "..", without "/",
+//     "\" or control characters;
+//   - DESTDIR expanded as ExpandDestDir does lies inside App (for "{app}")
+//     or inside UserDesktop (for "{userdesktop}"), and no folder of the
+//     row's own part below it is "..", or holds a control character.
+// App and UserDesktop are normalised folders (NormaliseFolder), neither
+// empty. On acceptance Destination tells where the row writes ("." and
+// empty parts of its own folders left out).
+bool CheckRowDestination(const UnicodeString& DestDir, const UnicodeString& DestName, const UnicodeString& App,
+                         const UnicodeString& UserDesktop, TRowDestination& Destination);
+
+// The refusal of a package whose row would write elsewhere: it names the
+// package file, says that it is not valid, and names the row's DESTDIR and
+// DESTNAME, with control characters shown as <XX>.
+UnicodeString InvalidRowMessage(const UnicodeString& PackageName, const UnicodeString& DestDir,
+                                const UnicodeString& DestName);
+// The refusal of a package for another reason (Reason: one sentence).
+UnicodeString InvalidPackageMessage(const UnicodeString& PackageName, const UnicodeString& Reason);
 
 // The destination folder of a row: DESTDIR with the package's "\" turned
 // into the platform's separator, then its first "{app}" replaced by
@@ -44,6 +96,29 @@ uint32_t AttributesOf(const UnicodeString& Attribs);
 // The six modules, by the prefix of DESTNAME that marks their files.
 enum TModule { mdLumar, mdZavik, mdPelin, mdTromb, mdNuvel, mdMoska, mdNone };
 TModule ModuleOf(const UnicodeString& DestName);
+
+// Inflates the content of a package row: one zlib stream, read in pieces and
+// written in pieces, so that a file of any size needs only two buffers. It
+// accepts what the SQL function Uncompress accepts: one complete stream
+// (bytes after its end are ignored); an empty, damaged or truncated stream,
+// or one that needs a dictionary, raises Exception "<Name>: <zlib's reason>"
+// (such as "Lumar.exe: data error").
+class TPackageExpander {
+ public:
+  TPackageExpander();
+  ~TPackageExpander();
+  TPackageExpander(const TPackageExpander&) = delete;
+  TPackageExpander& operator=(const TPackageExpander&) = delete;
+
+  // Read fills a buffer and answers how many bytes it gave, 0 at the end;
+  // Write takes the inflated bytes. Answers the number of bytes written.
+  uint64_t Expand(const std::function<size_t(void*, size_t)>& Read,
+                  const std::function<void(const void*, size_t)>& Write, const UnicodeString& Name);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
 
 // Compresses the content of package rows: each file as one zlib stream at
 // level 9, window bits 15, memory level 8, default strategy. One compressor

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "Dialogs.h"
@@ -8,6 +9,8 @@
 #include "Unattended.h"
 #include "core/Exceptions.h"
 #include "qx_WinExec.h"
+#include "files/FolderHandle.h"
+#include "files/SafeFile.h"
 #include "shell/CommandLine.h"
 #include "shell/Files.h"
 #include "shell/Paths.h"
@@ -36,35 +39,58 @@ bool RunsFromPerUserFolder() {
   return !ownFolder.empty() && std::filesystem::equivalent(ToFsPath(ownFolder), ToFsPath(perUser), ec);
 }
 
-void DeleteIfPresent(const UnicodeString& path) {
-  int error = 0;
-  if (IsExistingFile(path) && !RemoveFile(path, &error))
-    RaiseFileError(u"Datoteke " + path + u" ni možno izbrisati!", error);
-}
-
-// Copies every file under a temporary name beside its target first and
-// renames the copies into place only when all are complete, so that a
-// failure leaves no part of the set under the final names.
+// A file copied into the per-user folder: its source and its name there.
 struct FileCopy {
   UnicodeString from;
-  UnicodeString to;
-  UnicodeString Temporary() const { return to + u".part"; }
+  UnicodeString name;
 };
 
-void CopyIntoPlace(const std::vector<FileCopy>& copies) {
-  std::vector<UnicodeString> leftovers;
-  auto fail = [&leftovers](const FileCopy& copy, int error) {
-    for (const UnicodeString& path : leftovers) RemoveFile(path);
-    RaiseFileError(u"Datoteke " + copy.from + u" ni možno kopirati v " + copy.to + u"!", error);
-  };
-  int error = 0;
-  for (const FileCopy& copy : copies) {
-    leftovers.push_back(copy.Temporary());
-    if (!CopyFileOverwriting(copy.from, copy.Temporary(), &error)) fail(copy, error);
+// The per-user folder, made when missing and opened without following a
+// link: a real folder that belongs to the user and that other users cannot
+// write to, since the program started from it is the one just copied there.
+// Its parents may be links (a home on another disk).
+TFolderHandle OpenPerUserFolder() {
+  TFolderHandle folder;
+  try {
+    folder = TFolderHandle::Open(LocalAppDataPath).OpenFolder(UnicodeString(PerUserFolderName), true);
+  } catch (const EFileSystemError& e) {
+    throw EOSError(u"Mape " + PerUserFolder() + u" ni možno kreirati!\n\n" + e.Reason());
   }
+  if (!folder.OwnedByCurrentUser() || folder.OthersMayWrite())
+    throw EOSError(u"Mape " + PerUserFolder() +
+                   u" ni možno uporabiti!\n\nThe folder belongs to another user, or other users may write to it.");
+  return folder;
+}
+
+void DeleteIfPresent(const TFolderHandle& folder, const UnicodeString& name) {
+  int error = 0;
+  if (HasFileEntry(folder, name) && !folder.Remove(name, &error))
+    RaiseFileError(u"Datoteke " + folder.PathOf(name) + u" ni možno izbrisati!", error);
+}
+
+// Copies the program and its package under fresh temporary names made
+// exclusively (nothing planted under a guessable name is written through)
+// and renames them into place only when both are complete, so that a
+// failure leaves no part of the set under the final names.
+void CopyIntoPlace(const TFolderHandle& folder, const std::vector<FileCopy>& copies) {
+  std::vector<std::unique_ptr<TSafeFileWriter>> writers;
   for (const FileCopy& copy : copies) {
-    if (!MoveFileReplacing(copy.Temporary(), copy.to, &error)) fail(copy, error);
-    leftovers.push_back(copy.to);
+    try {
+      writers.push_back(std::make_unique<TSafeFileWriter>(folder, copy.name, TSafeFileWriter::Sync));
+      writers.back()->CopyFrom(copy.from);
+      writers.back()->Finish();
+    } catch (const Exception& e) {
+      throw EOSError(u"Datoteke " + copy.from + u" ni možno kopirati v " + folder.PathOf(copy.name) + u"!\n\n" +
+                     e.Message());
+    }
+  }
+  for (size_t i = 0; i < copies.size(); ++i) {
+    int error = 0;
+    if (!writers[i]->TryCommit(&error)) {
+      for (size_t j = 0; j < i; ++j) folder.Remove(copies[j].name);
+      RaiseFileError(u"Datoteke " + copies[i].from + u" ni možno kopirati v " + folder.PathOf(copies[i].name) + u"!",
+                     error);
+    }
   }
 }
 
@@ -108,14 +134,13 @@ bool RelocateIntoPerUserFolder() {
     throw EOSError(u"Mape za lokalne podatke aplikacij ni možno najti ali kreirati!");
   if (RunsFromPerUserFolder()) return false;
 
-  DeleteIfPresent(RelocatedProgramFile());
-  DeleteIfPresent(RelocatedPackageFile());
-  int error = 0;
-  if (!ForceDirectories(PerUserFolder(), &error))
-    RaiseFileError(u"Mape " + PerUserFolder() + u" ni možno kreirati!", error);
+  const TFolderHandle folder = OpenPerUserFolder();
+  const UnicodeString programName = ExtractFileName(RelocatedProgramFile());
+  const UnicodeString packageName = ExtractFileName(RelocatedPackageFile());
+  DeleteIfPresent(folder, programName);
+  DeleteIfPresent(folder, packageName);
   const UnicodeString program = ProgramFileName();
-  CopyIntoPlace({{program, RelocatedProgramFile()},
-                 {ChangeFileExt(program, UnicodeString(PackageExtension)), RelocatedPackageFile()}});
+  CopyIntoPlace(folder, {{program, programName}, {ChangeFileExt(program, UnicodeString(PackageExtension)), packageName}});
 
   RunParams = CommandLineTail();
   if (IsUnattended()) {

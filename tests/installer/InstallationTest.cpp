@@ -36,11 +36,11 @@ class RunForm : public TMainTavoUpdateForm {
   using TMainTavoUpdateForm::btnNamestiClick;
 };
 
-// Makes a folder immutable, so that no entry of it can be deleted or made,
-// or lets it go again; false where the file system or the rights do not
-// allow it.
-bool SetImmutable(const fs::path& folder, bool on) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+// Makes a file or folder immutable, so that it cannot be replaced or
+// deleted (nor, for a folder, any entry of it), or lets it go again; false
+// where the file system or the rights do not allow it.
+bool SetImmutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   int flags = 0;
   bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -237,17 +237,24 @@ TEST_F(InstallationTest, RefusesAMissingPackageAndAFolderThatCannotBeMade) {
   EXPECT_EQ(Install(), u"");
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[1].title, "Napaka");
-  EXPECT_EQ(dialogs_.shown[1].text.toStdString(), "Ciljne mape ni možno kreirati!\n\n" + lumar().string() + "/Shemko");
+  // The folder that could not be made, and the system's reason.
+  const std::string text = dialogs_.shown[1].text.toStdString();
+  const std::string lead = "Ciljne mape ni možno kreirati!\n\n" + lumar().string() + "/Shemko\n\n";
+  EXPECT_EQ(text.substr(0, lead.size()), lead);
+  EXPECT_GT(text.size(), lead.size());
   EXPECT_TRUE(fs::is_directory(desktopFolder())) << "the folders before it stay";
   ExpectNoSummary();
 }
 
-TEST_F(InstallationTest, AWrongPasswordEndsTheRunBeforeTheWalk) {
+// The package is opened and read before anything is made or deleted.
+TEST_F(InstallationTest, AWrongPasswordEndsTheRunBeforeAnythingChanges) {
   WritePackage(package(), {{u"{app}", u"firebird.msg", "x"}}, u"111111");
   fs::create_directories(lumar());
   WriteFile(lumar() / "old.ico", "");
   EXPECT_NE(Install().find(u"file is not a database"), std::u16string::npos);
-  EXPECT_FALSE(fs::exists(lumar() / "old.ico")) << "pre-cleaning came first";
+  EXPECT_TRUE(fs::exists(lumar() / "old.ico")) << "no pre-cleaning";
+  EXPECT_FALSE(fs::exists(lumar() / "Shemko")) << "no folder tree";
+  EXPECT_FALSE(fs::exists(desktopFolder()));
   EXPECT_FALSE(fs::exists(target() / "firebird.msg"));
   ExpectNoSummary();
 
@@ -260,19 +267,19 @@ TEST_F(InstallationTest, AWrongPasswordEndsTheRunBeforeTheWalk) {
   EXPECT_EQ(ReadFile(target() / "firebird.msg"), "x");
 }
 
-// A destination that cannot be deleted: the question repeats while the
-// answer is Yes; No ends the walk with an error.
-TEST_F(InstallationTest, TheRetryDialogRepeatsTheDeleteUntilItWorksOrTheAnswerIsNo) {
+// A destination that cannot be replaced: the question repeats while the
+// answer is Yes; No ends the walk with an error, and the old file stays.
+TEST_F(InstallationTest, TheRetryDialogRepeatsTheReplaceUntilItWorksOrTheAnswerIsNo) {
   WritePackage(package(), {{u"{app}\\Lumar", u"Lumar.exe", "new program"}});
   for (const char* folder : {"Shemko", "Frf", "Prg", "Txt", "Xls"}) fs::create_directories(lumar() / folder);
   fs::create_directories(target() / "Tools");
   WriteFile(lumar() / "Lumar.exe", "old program");
-  if (!SetImmutable(lumar(), true)) GTEST_SKIP() << "folders cannot be made immutable here";
+  if (!SetImmutable(lumar() / "Lumar.exe", true)) GTEST_SKIP() << "files cannot be made immutable here";
 
   std::vector<ShownDialog> questions;
   SetMessageDialogHandler([&](QMessageBox& dialog) {
     questions.push_back(Describe(dialog));
-    if (RetryAttemptOf(dialog) == 3) SetImmutable(lumar(), false);
+    if (RetryAttemptOf(dialog) == 3) SetImmutable(lumar() / "Lumar.exe", false);
     return RetryAttemptOf(dialog) > 0 ? mrYes : mrOk;
   });
   EXPECT_EQ(Install(), u"");
@@ -283,15 +290,136 @@ TEST_F(InstallationTest, TheRetryDialogRepeatsTheDeleteUntilItWorksOrTheAnswerIs
   EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "new program");
 
   WriteFile(lumar() / "Lumar.exe", "old program");
-  ASSERT_TRUE(SetImmutable(lumar(), true));
+  ASSERT_TRUE(SetImmutable(lumar() / "Lumar.exe", true));
   SetMessageDialogHandler([](QMessageBox& dialog) { return RetryAttemptOf(dialog) > 0 ? mrNo : mrOk; });
   EXPECT_EQ(Install(), u"Napaka pri kopiranju datoteke Lumar.exe");
-  SetImmutable(lumar(), false);
+  SetImmutable(lumar() / "Lumar.exe", false);
   EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "old program");
+  EXPECT_EQ(Names(lumar()), (std::vector<std::string>{"Frf", "Lumar.exe", "Prg", "Shemko", "Txt", "Xls"}))
+      << "no temporary file is left";
   EXPECT_TRUE(form_->btnNamesti->isEnabled());
   EXPECT_FALSE(form_->dbUpd->Connected());
   EXPECT_FALSE(form_->RunComplete());
   SetMessageDialogHandler(nullptr);
+}
+
+// A package is checked before anything changes: a row that would write
+// outside the target folder or the desktop, or a FILES that is no table,
+// stops the run with a dialog that says why, and nothing is made, deleted
+// or written, not even for the rows before it.
+TEST_F(InstallationTest, APackageThatIsNotValidChangesNothing) {
+  struct Case {
+    const char* what;
+    std::u16string script;  // applied to a package with one good row
+    std::string dialog;
+  };
+  const Case cases[] = {
+      {"a row outside the target", u"insert into FILES (DESTDIR, DESTNAME) values ('{app}\\..\\..', 'x.txt')",
+       "Paket UpdateTAVO.db3 ni veljaven!\n\nNedovoljen cilj datoteke: DESTDIR \"{app}\\..\\..\", DESTNAME "
+       "\"x.txt\""},
+      {"a NULL folder", u"insert into FILES (DESTDIR, DESTNAME) values (NULL, 'x.txt')",
+       "Paket UpdateTAVO.db3 ni veljaven!\n\nNedovoljen cilj datoteke: DESTDIR \"\", DESTNAME \"x.txt\""},
+      {"a name with a way up", u"insert into FILES (DESTDIR, DESTNAME) values ('{userdesktop}', '../.profile')",
+       "Paket UpdateTAVO.db3 ni veljaven!\n\nNedovoljen cilj datoteke: DESTDIR \"{userdesktop}\", DESTNAME "
+       "\"../.profile\""},
+      {"an endless view",
+       u"alter table FILES rename to T; create view FILES as with recursive c(x) as (select 1 union all "
+       u"select x + 1 from c) select '{app}' DESTDIR, 'a' || x DESTNAME, null FLAGS, null ATTRIBS, "
+       u"null COMPONENTS, null FILE from c",
+       "Paket UpdateTAVO.db3 ni veljaven!\n\nFILES ni navadna tabela."},
+      {"a table without rowid",
+       u"drop table FILES; create table FILES(DESTDIR text primary key, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, "
+       u"FILE) without rowid",
+       "Paket UpdateTAVO.db3 ni veljaven!\n\nFILES ni navadna tabela."},
+  };
+  fs::create_directories(lumar());
+  WriteFile(lumar() / "old.ico", "");
+  for (const Case& c : cases) {
+    WritePackage(package(), {{u"{app}\\Lumar", u"Lumar.exe", "program"}});
+    AlterPackage(package(), c.script);
+    dialogs_.shown.clear();
+    EXPECT_EQ(Install(), u"") << c.what;
+    ASSERT_EQ(dialogs_.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs_.shown[0].title, "Napaka") << c.what;
+    EXPECT_EQ(dialogs_.shown[0].text.toStdString(), c.dialog) << c.what;
+    EXPECT_EQ(Names(target()), std::vector<std::string>{"Lumar"}) << c.what;
+    EXPECT_EQ(Names(lumar()), std::vector<std::string>{"old.ico"}) << c.what;
+    EXPECT_FALSE(fs::exists(desktopFolder())) << c.what;
+    ExpectNoSummary();
+  }
+}
+
+// The contents: a NULL is an empty file; a number is no stream; a damaged
+// stream names its row and leaves the previous version of the file.
+TEST_F(InstallationTest, ContentsThatAreNoStreamEndTheWalkAndKeepTheOldFile) {
+  struct Case {
+    const char* value;
+    std::u16string error;  // empty: installed, as an empty file
+  };
+  const Case cases[] = {
+      {"NULL", u""},
+      {"42", u"firebird.msg: Wrong argument for Uncompress function"},
+      {"x'789c0300'", u"firebird.msg: buffer error"},
+      {"x'789c4b4c4a0600024d0128'", u"firebird.msg: data error"},
+  };
+  fs::create_directories(target());
+  for (const Case& c : cases) {
+    WritePackage(package(), {{u"{app}", u"firebird.msg", "x"}});
+    AlterPackage(package(), u"update FILES set FILE = " + Utf8ToString(c.value));
+    WriteFile(target() / "firebird.msg", "old");
+    EXPECT_EQ(Install(), c.error) << c.value;
+    EXPECT_EQ(ReadFile(target() / "firebird.msg"), c.error.empty() ? "" : "old") << c.value;
+    EXPECT_EQ(Names(target()), (std::vector<std::string>{"Lumar", "Tools", "firebird.msg"})) << c.value;
+  }
+}
+
+// Below the target folder and the desktop nothing is reached through a
+// link: a linked folder stops the run, and a link or a hard link in place
+// of a file is replaced while the file it points to stays as it was.
+TEST_F(InstallationTest, LinksBelowTheTargetAndTheDesktopAreNeverFollowed) {
+  const fs::path outside = temp_.path() / "outside";
+  fs::create_directories(outside / "Shemko");
+  WriteFile(outside / "a.ico", "icon");
+  WriteFile(outside / "Shemko/s.sql", "script");
+  WriteFile(outside / "secret", "secret");
+  FileSetAttr(Utf8ToString((outside / "secret").string()), faReadOnly | faHidden);
+  WritePackage(package(), {{u"{app}\\Lumar", u"Lumar.exe", "program"}, {u"{app}", u"hard", "new"}});
+
+  fs::create_directories(target());
+  fs::create_directory_symlink(outside, lumar());
+  EXPECT_EQ(Install(), u"");
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text.toStdString(), "Ciljne mape ni možno kreirati!\n\n" + lumar().string() +
+                                                      "/Shemko\n\n" + StringToUtf8(SLinkNotFollowed));
+  EXPECT_EQ(Names(outside), (std::vector<std::string>{"Shemko", "a.ico", "secret"}));
+  EXPECT_EQ(Names(outside / "Shemko"), std::vector<std::string>{"s.sql"});
+  ExpectNoSummary();
+
+  fs::remove(lumar());
+  fs::create_directories(desktopFolder());
+  fs::create_symlink(outside / "secret", desktopFolder() / "desktop.ini");
+  fs::create_symlink(outside / "secret", desktopFolder() / "Lumarija.desktop");
+  fs::create_hard_link(outside / "secret", target() / "hard");
+  dialogs_.shown.clear();
+  EXPECT_EQ(Install(), u"");
+  EXPECT_TRUE(form_->RunComplete());
+  EXPECT_EQ(ReadFile(target() / "hard"), "new");
+  EXPECT_FALSE(fs::is_symlink(desktopFolder() / "desktop.ini"));
+  EXPECT_EQ(AttrOf(desktopFolder() / "desktop.ini"), faSysFile | faHidden);
+  EXPECT_FALSE(fs::is_symlink(desktopFolder() / "Lumarija.desktop"));
+  EXPECT_EQ(ReadFile(outside / "secret"), "secret");
+  EXPECT_EQ(AttrOf(outside / "secret"), faReadOnly | faHidden);
+  EXPECT_EQ(fs::hard_link_count(outside / "secret"), 1u);
+
+  // A linked desktop folder is no folder for the shortcuts.
+  fs::remove_all(desktopFolder());
+  fs::create_directory_symlink(outside, desktopFolder());
+  dialogs_.shown.clear();
+  EXPECT_EQ(Install(), u"");
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Ciljne mape ni možno kreirati!"));
+  EXPECT_EQ(FileGetAttr(Utf8ToString(outside.string())), faDirectory);
+  EXPECT_EQ(Names(outside), (std::vector<std::string>{"Shemko", "a.ico", "secret"}));
 }
 
 }  // namespace

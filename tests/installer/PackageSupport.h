@@ -47,6 +47,16 @@ inline void WritePackage(const std::filesystem::path& file, const std::vector<Pa
   }
 }
 
+// Runs a script on a package: rows and objects that the runs never write.
+inline void AlterPackage(const std::filesystem::path& file, const std::u16string& sql,
+                         const std::u16string& password = u"738196") {
+  TSQLite3Database db;
+  db.SetDatabaseName(Utf8ToString(file.string()));
+  db.SetPassword(password);
+  db.Open();
+  db.Execute(sql);
+}
+
 inline uint32_t AttrOf(const std::filesystem::path& path) {
   return FileGetAttr(Utf8ToString(path.string())) & (faReadOnly | faHidden | faSysFile);
 }

@@ -2,6 +2,9 @@
 // the compressor, the two settings, and the answers of the unattended mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "InstallerTestSupport.h"
 #include "Main.h"
 #include "Package.h"
@@ -31,6 +34,134 @@ TEST(Package, DestinationMacrosAreExpandedOnceWithCaseCounting) {
   for (const Case& c : cases) {
     // The target folder's own backslash is kept; the package's become "/".
     EXPECT_EQ(ExpandDestDir(c.destDir, u"/srv/a\\b", u"/home/u/Desktop"), c.folder) << StringToUtf8(c.destDir);
+  }
+}
+
+// The check of a row's destination, against the target "/t/QX sistemi" and
+// the desktop "/home/u/Desktop".
+TEST(Package, ARowIsAcceptedOnlyWhenItWritesInsideItsBase) {
+  struct Case {
+    const char16_t* destDir;
+    const char16_t* destName;
+    bool accepted;
+    std::vector<UnicodeString> folders;  // when accepted
+  };
+  const Case cases[] = {
+      {u"{app}\\Lumar\\Prg", u"a.fs", true, {u"Lumar", u"Prg"}},
+      {u"{app}", u"firebird.msg", true, {}},
+      {u"{app}/Lumar//./Txt\\", u"x.txt", true, {u"Lumar", u"Txt"}},
+      {u"{userdesktop}\\QX sistemi - TAVO", u"x", true, {u"QX sistemi - TAVO"}},
+      {u"{userdesktop}", u"x", true, {}},
+      {u"{app}\\{userdesktop}", u"x", true, {u"home", u"u", u"Desktop"}},
+      // Outside the base, or no base at all.
+      {u"{app}\\..\\..", u"x.txt", false, {}},
+      {u"{app}/../../", u"x.txt", false, {}},
+      {u"{app}\\Lumar\\..\\..\\Other", u"x", false, {}},
+      {u"{app}x", u"x", false, {}},
+      {u"{app}..", u"x", false, {}},
+      {u"/tmp/x", u"x", false, {}},
+      {u"", u"x", false, {}},
+      {u"..", u"x", false, {}},
+      {u"{APP}\\Lumar", u"x", false, {}},
+      {u"Lumar\\{app}", u"x", false, {}},
+      {u"{userdesktop}\\..", u".profile", false, {}},
+      {u"{userdesktop}\\..\\.config\\autostart", u"evil.desktop", false, {}},
+      // Names that are not one plain name.
+      {u"{app}\\Lumar", u"../../../x.txt", false, {}},
+      {u"{app}\\Lumar", u"..", false, {}},
+      {u"{app}\\Lumar", u".", false, {}},
+      {u"{app}\\Lumar", u"", false, {}},
+      {u"{app}\\Lumar", u"a\\b", false, {}},
+      {u"{app}\\Lumar", u"a/b", false, {}},
+      {u"{app}\\Lumar", u"a\nb", false, {}},
+      {u"{app}\\Lumar", u"a\u0085b", false, {}},
+      {u"{app}\\Lu\tmar", u"x", false, {}},
+  };
+  for (const Case& c : cases) {
+    TRowDestination row;
+    const bool accepted = CheckRowDestination(c.destDir, c.destName, u"/t/QX sistemi", u"/home/u/Desktop", row);
+    EXPECT_EQ(accepted, c.accepted) << StringToUtf8(c.destDir) << " + " << StringToUtf8(c.destName);
+    if (!accepted || !c.accepted) continue;
+    EXPECT_EQ(row.Base, std::u16string_view(c.destDir).starts_with(u"{app}") ? TRowDestination::dbApp
+                                                                           : TRowDestination::dbUserDesktop);
+    EXPECT_EQ(row.Folders, c.folders) << StringToUtf8(c.destDir);
+    EXPECT_EQ(row.Name, c.destName);
+  }
+  // A DESTDIR with a NUL would end early as a system path.
+  TRowDestination row;
+  EXPECT_FALSE(CheckRowDestination(UnicodeString(u"{app}\\..\0x", 11), u"x", u"/t", u"/d", row));
+  // The root as the target folder.
+  EXPECT_TRUE(CheckRowDestination(u"{app}\\Lumar", u"x", u"/", u"/d", row));
+  EXPECT_EQ(row.Folders, std::vector<UnicodeString>{u"Lumar"});
+}
+
+TEST(Package, TheRefusalNamesThePackageAndTheRow) {
+  EXPECT_EQ(InvalidRowMessage(u"UpdateTAVO.db3", u"{app}\\..", u"a\x01" u"b"),
+            u"Paket UpdateTAVO.db3 ni veljaven!\r\rNedovoljen cilj datoteke: DESTDIR \"{app}\\..\", "
+            u"DESTNAME \"a<01>b\"");
+}
+
+// The expander against the SQL function Uncompress on the same input: the
+// same bytes, or both refuse.
+TEST(Package, TheExpanderAcceptsWhatUncompressAccepts) {
+  std::string large(300000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7919) >> 5);
+  const std::vector<uint8_t> stream = Compress(large.data(), large.size());
+  const std::vector<uint8_t> empty = Compress("", 0);
+  const std::vector<uint8_t> header = {0x78, 0x9C};
+  auto damaged = stream;
+  damaged[damaged.size() / 2] ^= 0x55;
+  auto truncated = stream;
+  truncated.resize(stream.size() - 3);
+  auto trailing = stream;
+  trailing.insert(trailing.end(), {1, 2, 3});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> input;
+    const char16_t* error;  // null: the content comes back
+  };
+  const Case cases[] = {
+      {"a stream", stream, nullptr},
+      {"an empty content", empty, nullptr},
+      {"bytes after the end", trailing, nullptr},
+      {"no bytes", {}, u"Lumar.exe: stream error"},
+      {"a header alone", header, u"Lumar.exe: buffer error"},
+      {"damaged", damaged, nullptr},
+      {"truncated", truncated, u"Lumar.exe: buffer error"},
+      {"a dictionary", {0x78, 0xBB, 0, 0, 0, 1}, u"Lumar.exe: need dictionary"},
+  };
+  TPackageExpander expander;
+  for (const Case& c : cases) {
+    // Small pieces on both sides, as from the package.
+    size_t at = 0;
+    std::string out;
+    auto read = [&](void* buffer, size_t size) {
+      const size_t n = std::min<size_t>({size, 1000, c.input.size() - at});
+      std::memcpy(buffer, c.input.data() + at, n);
+      at += n;
+      return n;
+    };
+    auto write = [&](const void* data, size_t size) { out.append(static_cast<const char*>(data), size); };
+    std::u16string error;
+    try {
+      expander.Expand(read, write, u"Lumar.exe");
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    bool uncompressed = true;
+    std::vector<uint8_t> reference;
+    try {
+      reference = Uncompress(c.input.data(), c.input.size());
+    } catch (const Exception&) {
+      uncompressed = false;
+    }
+    EXPECT_EQ(error.empty(), uncompressed) << c.what << ": " << StringToUtf8(error);
+    if (c.error != nullptr) {
+      EXPECT_EQ(error, c.error) << c.what;
+    }
+    if (error.empty()) {
+      EXPECT_EQ(out, std::string(reference.begin(), reference.end())) << c.what;
+    }
   }
 }
 
@@ -69,7 +200,8 @@ TEST(Package, TheQueriesCarryTheirStatementsAndParameters) {
     EXPECT_EQ(params[i].DataType(), i < 5 ? ftString : ftBlob);
   }
   EXPECT_EQ(form.quFiles->SQL().Text(),
-            u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, uncompress(FILE) \"FILE:blob\"\r\n"
+            u"select DESTDIR, DESTNAME, FLAGS, ATTRIBS, COMPONENTS, typeof(FILE) \"FILETYPE:text\", "
+            u"_rowid_ \"FILEROWID:largeint\"\r\n"
             u"from FILES\r\norder by rowid\r\n");
   EXPECT_EQ(form.quFiles->Params().Count(), 0);
   EXPECT_EQ(form.quInsert->Database(), form.dbUpd);

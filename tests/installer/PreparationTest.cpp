@@ -14,6 +14,7 @@
 #include "PackageSupport.h"
 #include "TestSupport.h"
 #include "core/Exceptions.h"
+#include "qx_SQLite3BlobReader.h"
 #include "shell/CommandLine.h"
 
 namespace fs = std::filesystem;
@@ -97,14 +98,20 @@ TEST_F(PreparationTest, PackagesTheBuildTreeInStepOrder) {
   for (std::string& row : expected) row += "|---|78DA";
   EXPECT_EQ(Rows(package()), expected);
 
-  // The content reads back whole through the installer's own query.
+  // The content reads back whole the way the installation reads it: the
+  // installer's own query, the row's stream in pieces, inflated.
   TSQLite3Query& files = *form.quFiles;
   files.Open();
   int checked = 0;
   for (; !files.Eof(); files.Next(), ++checked) {
     if (files.Fields()[fcDestName]->AsString() != u"Lumar.exe") continue;
-    const std::vector<uint8_t> bytes = static_cast<TBlobField*>(files.Fields()[fcFile])->AsBytes();
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), ReadFile(tree() / "Projekti/TAVO/Exe/Lumar.exe"));
+    EXPECT_EQ(files.Fields()[fcFileType]->AsString(), u"blob");
+    TSQLite3BlobReader content(*form.dbUpd, u"main", u"FILES", u"FILE", files.Fields()[fcFileRowid]->AsLargeInt());
+    std::string bytes;
+    TPackageExpander().Expand([&](void* buffer, size_t size) { return content.Read(buffer, size); },
+                              [&](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); },
+                              u"Lumar.exe");
+    EXPECT_EQ(bytes, ReadFile(tree() / "Projekti/TAVO/Exe/Lumar.exe"));
   }
   files.Close();
   EXPECT_EQ(checked, 45);
