@@ -31,9 +31,24 @@ bool SameSchemaName(const UnicodeString& a, const UnicodeString& b) {
   return a == b || CompareStringLocale(a.data(), a.size(), b.data(), b.size(), true) == 0;
 }
 
-// Runs one statement with one text bound to its parameter. Any failure,
-// preparing included, raises the engine error with the command "step", as
-// the connection's scripts do.
+// A text as an SQL literal: between single quotes, each one inside doubled.
+RawUTF8 SqlLiteral(std::string_view Text) {
+  RawUTF8 out = "'";
+  for (char c : Text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  out += '\'';
+  return out;
+}
+
+// Runs one statement with one text bound to its one parameter marker "?".
+// Any failure, preparing included, raises the engine error with the command
+// "step", as the connection's scripts do. The engine gets the text only as
+// the bound value; the message shows the statement with the text written in
+// place of the marker as an SQL literal, so that it names what the
+// statement was about (the file of an attach), and an error position behind
+// the marker moves along with it.
 void ExecuteWithText(sqlite3* Handle, const UnicodeString& SQL, const UnicodeString& Value) {
   const RawUTF8 sql = StringToUtf8(SQL);
   sqlite3_stmt* stmt = nullptr;
@@ -47,7 +62,18 @@ void ExecuteWithText(sqlite3* Handle, const UnicodeString& SQL, const UnicodeStr
     const int fin = sqlite3_finalize(stmt);
     if (rc == SQLITE_OK) rc = fin;
   }
-  CheckSQLiteResult(Handle, rc, u"step", sql);
+  if (!IsSQLiteFailure(rc)) return;
+
+  int offset = sqlite3_error_offset(Handle);
+  const UnicodeString message = Utf8ToString(sqlite3_errmsg(Handle));
+  RawUTF8 shown = sql;
+  const size_t marker = sql.find('?');
+  if (marker != RawUTF8::npos) {
+    const RawUTF8 literal = SqlLiteral(StringToUtf8(Value));
+    shown.replace(marker, 1, literal);
+    if (offset > static_cast<int>(marker)) offset += static_cast<int>(literal.size()) - 1;
+  }
+  throw Exception(FormatSQLiteError(rc, message, offset, u"step", shown));
 }
 
 // Copies the main database of Source into the main database of Dest
@@ -183,7 +209,9 @@ void TSQLite3Database::SetSchemaDefs(const TSchemaDefs* Value) { FSchemaDefs->As
 
 void TSQLite3Database::AttachDatabase(const UnicodeString& ADatabaseName, const UnicodeString& ASchemaName) {
   CheckConnected();
-  // The file is bound as a value; the schema name is an identifier.
+  // The file is bound as a value, so that no file name can change the
+  // statement (an error shows it written in); the schema name is an
+  // identifier.
   ExecuteWithText(FHandle, u"attach ? as " + ProperName(AttachSchemaName(ADatabaseName, ASchemaName)),
                   ADatabaseName);
 }

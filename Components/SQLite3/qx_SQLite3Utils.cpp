@@ -52,16 +52,41 @@ void RaiseSQLiteError(sqlite3* Handle, int ResultCode, const char16_t* Command, 
   throw Exception(FormatSQLiteError(ResultCode, message, offset, Command, SQL));
 }
 
+namespace {
+
+// A byte that text files never hold: the control characters other than tab,
+// line feed, vertical tab, form feed, carriage return and escape (which
+// coloured terminal output carries). Text in UTF-8 or any single-byte code
+// page is free of them.
+bool IsBinaryByte(unsigned char c) { return (c < 0x20 && (c < 0x09 || c > 0x0D) && c != 0x1B) || c == 0x7F; }
+
+}  // namespace
+
 bool IsEncryptedDatabaseFile(const UnicodeString& FileName) {
   static const char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  // The codec writes whole pages, and no page is smaller than this.
+  constexpr size_t kSmallestPage = 512;
   if (FileName.empty()) return false;
   FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "rb");
   if (f == nullptr) return false;
-  char head[16];
-  size_t n = std::fread(head, 1, sizeof head, f);
+  unsigned char head[kSmallestPage];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  struct stat st;
+  const bool sized = ::fstat(::fileno(f), &st) == 0;
   std::fclose(f);
-  return n == sizeof head && std::memcmp(head, kPlainHeader, sizeof head) != 0;
+  if (n < sizeof kPlainHeader || std::memcmp(head, kPlainHeader, sizeof kPlainHeader) == 0) return false;
+  // Not every file without the plain header is encrypted: an encrypted file
+  // is whole pages of salt and cipher text. A size that is not a multiple of
+  // the smallest page, or a first page without a single byte that text never
+  // holds (512 random bytes lack one with a chance below 1 in 10^24), marks
+  // a text or other file that is no database at all. It then opens unkeyed
+  // and the engine reports that it is not a database, where asking for a
+  // password would mislead.
+  if (!sized || n != sizeof head || st.st_size % static_cast<off_t>(kSmallestPage) != 0) return false;
+  for (unsigned char c : head)
+    if (IsBinaryByte(c)) return true;
+  return false;
 }
 
 bool FileExists(const UnicodeString& FileName) {

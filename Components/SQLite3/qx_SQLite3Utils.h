@@ -38,14 +38,24 @@ inline void CheckSQLiteResult(sqlite3* Handle, int ResultCode, const char16_t* C
 UnicodeString FormatSQLiteError(int ResultCode, const UnicodeString& EngineMessage, int ErrorOffset,
                                 const UnicodeString& Command, std::string_view SQL);
 
-inline void CheckSQLiteResult(sqlite3* Handle, int ResultCode, const char16_t* Command,
-                              std::string_view SQL) {
+// Whether the check raises for ResultCode: its low byte lies in 1..99.
+inline bool IsSQLiteFailure(int ResultCode) {
   const int primary = ResultCode & 0xFF;
-  if (primary >= 1 && primary <= 99) RaiseSQLiteError(Handle, ResultCode, Command, SQL);
+  return primary >= 1 && primary <= 99;
 }
 
-// The page codec's test: an existing, readable file of at least 16 bytes
-// whose first 16 bytes are not the plain header "SQLite format 3\0".
+inline void CheckSQLiteResult(sqlite3* Handle, int ResultCode, const char16_t* Command,
+                              std::string_view SQL) {
+  if (IsSQLiteFailure(ResultCode)) RaiseSQLiteError(Handle, ResultCode, Command, SQL);
+}
+
+// The page codec's test: an existing, readable file whose first 16 bytes
+// are not the plain header "SQLite format 3\0", whose size is a whole number
+// of 512-byte units, and whose first 512 bytes hold at least one byte that
+// text never holds (a control character other than tab, line feed, vertical
+// tab, form feed, carriage return and escape). A text file is therefore
+// never taken for an encrypted database. Reads the first 512 bytes and the
+// size only.
 bool IsEncryptedDatabaseFile(const UnicodeString& FileName);
 
 // File-system helpers of the library, on UTF-16 names.

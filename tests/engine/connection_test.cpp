@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include <sqlite3.h>
 
@@ -116,6 +117,61 @@ TEST_F(Connection, FileThatIsNotADatabaseFailsWhenThePragmasRun) {
   EXPECT_EQ(error.rfind(u"SQLite3 error 26", 0), 0u) << StringToUtf8(error);
   db.Close();
   EXPECT_EQ(testsupport::ReadFile(dir.Path("junk.db3")).size(), 2016u);
+}
+
+// Bytes as the page codec writes them: salt and cipher text, which look
+// random.
+std::string CipherLikeBytes(size_t count) {
+  std::mt19937 random(20240611);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// Text of exactly count bytes, in lines, with the white space and escape
+// sequences that text files carry.
+std::string TextOfSize(size_t count) {
+  const std::string line = "Izbira ciljnega mesta\t\x1b[1m\xe8\x9a\x9e\x1b[0m \xc4\x8d\xc5\xa1\r\n";
+  std::string text;
+  while (text.size() < count) text += line;
+  text.resize(count);
+  return text;
+}
+
+TEST_F(Connection, OnlyWholePagesThatAreNotTextCountAsEncrypted) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's content; no file at all when "missing"
+    bool encrypted;
+  } cases[] = {
+      {"missing", "", false},
+      {"empty", "", false},
+      {"shorter than the header", CipherLikeBytes(15), false},
+      {"plain header", "SQLite format 3" + std::string(1, '\0') + CipherLikeBytes(4080), false},
+      {"one line of text", "hello world, this is just a text file\n", false},
+      {"text of one page", TextOfSize(4096), false},
+      {"cipher bytes, not whole pages", CipherLikeBytes(5000), false},
+      {"cipher bytes, one page", CipherLikeBytes(4096), true},
+      {"cipher bytes, smallest pages", CipherLikeBytes(1024), true},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir.Path("case.db3");
+    std::filesystem::remove(path);
+    if (std::string(c.what) != "missing") testsupport::WriteFile(path, c.bytes);
+    EXPECT_EQ(IsEncryptedDatabaseFile(dir.File("case.db3")), c.encrypted) << c.what;
+  }
+}
+
+TEST_F(Connection, TextFileWithoutPasswordIsNotADatabaseAndStaysAsItWas) {
+  // A text file is no encrypted database: it opens unkeyed, and the first
+  // statement that reads it names it, instead of asking for a password.
+  const std::string text = TextOfSize(4096);
+  testsupport::WriteFile(dir.Path("notes.txt"), text);
+  db.SetDatabaseName(dir.File("notes.txt"));
+  EXPECT_EQ(OpenError(db), u"SQLite3 error 26\r\n\r\nfile is not a database, executing command step!\r\n\r\n"
+                           u"pragma synchronous=off");
+  db.Close();
+  EXPECT_EQ(testsupport::ReadFile(dir.Path("notes.txt")), text);
 }
 
 class EncryptedFile : public Connection {

@@ -62,6 +62,73 @@ TEST(Qxsql, EncryptedPackage) {
   EXPECT_EQ(wrong.err.substr(0, 17), "SQLite3 error 26\r");
 }
 
+TEST(Qxsql, TextFileIsNotADatabase) {
+  testsupport::TempDir dir;
+  const std::string notes = dir.Path("notes.txt").string();
+  // Short, and as long as a page: neither asks for a password.
+  for (const std::string& text : {std::string("select * from T;\n"), std::string(4095, 'x') + "\n"}) {
+    testsupport::WriteFile(notes, text);
+    auto r = Qxsql({notes, "select 1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "SQLite3 error 26\r\n\r\nfile is not a database, executing command step!\r\n\r\n"
+              "pragma synchronous=off\n");
+    EXPECT_EQ(testsupport::ReadFile(notes), text);
+  }
+}
+
+TEST(Qxsql, NulByteInStandardInputIsRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string input, out, error;
+  } cases[] = {
+      {"select 1;\nselect 2\0, 3;\nselect 4;\n"s, "1\n", "(line 1, byte 9)"},
+      {"select\n 1\0;\nselect 4;\n"s, "", "(line 2, byte 3)"},
+      {"select 1;\n.tables\0 x\n"s, "1\n", "(line 1, byte 8)"},
+  };
+  for (const Case& c : cases) {
+    auto r = Qxsql({":memory:"}, c.input);
+    EXPECT_EQ(r.status, 1) << c.error;
+    EXPECT_EQ(r.out, c.out) << c.error;
+    EXPECT_EQ(r.err, "The text holds a NUL byte " + c.error +
+                         ": SQL cannot contain one, and the engine would drop everything after it\n");
+  }
+}
+
+TEST(Qxsql, ValuesCutToTheirFieldSizeAreReportedOncePerColumn) {
+  const std::string table =
+      "create table T(s smallint, i integer, c varchar(3), n nvarchar(2), w widevarchar(2));"
+      "insert into T values (100000, 5000000000, 'abcdef', 'Žž', '😀'), (-40000, 2, 'ghijkl', 'ab', 'cd')";
+  const auto warning = [](const std::string& column, const std::string& size, const std::string& hint) {
+    return "qxsql: warning: values of column " + column + " are cut to its field's size (" + size +
+           "); give it the alias " + hint + " to read them whole\n";
+  };
+  struct Case {
+    std::vector<std::string> sql;
+    std::string out, err;
+  } cases[] = {
+      {{"select hex(zeroblob(5000)) as H"}, std::string(8192, '0') + "\n",
+       warning("H", "ftWideString, 8192 characters", "\"H:widetext\"")},
+      {{"select hex(zeroblob(5000)) as \"H:widetext\""}, std::string(10000, '0') + "\n", ""},
+      {{"select substr(hex(zeroblob(4096)) || 'x', 1, 8192) as H"}, std::string(8192, '0') + "\n", ""},
+      {{"select substr(hex(zeroblob(4096)), 1, 8191) || 'Ž' as H"}, std::string(8191, '0') + "Ž\n", ""},
+      {{table, "select s, i, c, n, w from T"}, "-31072|705032704|abc|Žž|😀\n25536|2|ghi|ab|cd\n",
+       warning("s", "ftSmallint, 16 bits", "\"s:bigint\"") + warning("i", "ftInteger, 32 bits", "\"i:bigint\"") +
+           warning("c", "ftString, 3 characters", "\"c:text\"")},
+      {{table, "select c \"x\"\"y\" from T", "select c from T limit 1"}, "abc\nghi\nabc\n",
+       warning("x\"y", "ftString, 3 characters", "\"x\"\"y:text\"") +
+           warning("c", "ftString, 3 characters", "\"c:text\"")},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{":memory:"};
+    args.insert(args.end(), c.sql.begin(), c.sql.end());
+    auto r = Qxsql(args);
+    EXPECT_EQ(r.status, 0) << c.sql.back();
+    EXPECT_EQ(r.out, c.out) << c.sql.back();
+    EXPECT_EQ(r.err, c.err) << c.sql.back();
+  }
+}
+
 TEST(Qxsql, OpenOptions) {
   testsupport::TempDir dir;
   const std::string missing = dir.Path("missing.db3").string();

@@ -54,13 +54,33 @@ TEST_F(ShellTest, ListingCommands) {
       {".columns main.V", "id\n"},
       {".columns \"two words\"", "b\na\n"},
       {".keys 'two words'", "b\na\n"},
-      {".keys missing", ""},
+      {".keys V", ""},
       {".count T", "3\n"},
       {".count T v > 1", "2\n"},
       {".count T \"v = 3\"", "1\n"},
       {".count T not sql at all", "0\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Meta(c.line), c.output) << c.line;
+}
+
+TEST_F(ShellTest, ColumnsAndKeysOfAMissingTableAreAnError) {
+  // The connection's lists answer nothing for a missing table, which would
+  // pass for a table without columns or keys.
+  for (const std::string name : {"missing", "main.missing", "nosuch.T"}) {
+    for (const std::string command : {".columns ", ".keys "}) {
+      try {
+        Meta(command + name);
+        ADD_FAILURE() << command << name << " succeeded";
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), ("No table or view named " + name).c_str()) << command;
+      }
+    }
+  }
+  db->Close();
+  auto program = Qxsql({dir.Path("shell.db3").string(), ".columns T", ".keys missing", ".tables"});
+  EXPECT_EQ(program.status, 1);
+  EXPECT_EQ(program.out, "id\ncode\nv\n");
+  EXPECT_EQ(program.err, "No table or view named missing\n");
 }
 
 TEST_F(ShellTest, SqlPrintsTheRecreationScript) {
@@ -89,6 +109,41 @@ TEST_F(ShellTest, AttachDetachBackupRestore) {
   EXPECT_EQ(Meta(".count T"), "3\n");
   EXPECT_THROW(Meta(".restore " + dir.Path("missing.db3").string()), Exception);
   EXPECT_THROW(Meta(".tables a b"), Exception);  // usage
+}
+
+TEST_F(ShellTest, FailedAttachShowsTheFileInTheStatement) {
+  // The engine gets the file as a bound value; the message writes it in as
+  // an SQL literal.
+  const std::string missing = dir.Path("no folder/it's.db3").string();
+  const std::string copy = dir.Path("copy.db3").string();
+  Meta(".attach " + copy + " c");
+  struct Case {
+    std::string line, message;
+  } cases[] = {
+      {".attach \"" + missing + "\" x",
+       "SQLite3 error 14\r\n\r\nunable to open database: " + missing +
+           ", executing command step!\r\n\r\nattach '" + dir.Path("no folder/it''s.db3").string() + "' as x"},
+      {".attach " + copy + " C",
+       "SQLite3 error 1\r\n\r\ndatabase C is already in use, executing command step!\r\n\r\nattach '" + copy +
+           "' as C"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Meta(c.line);
+      ADD_FAILURE() << c.line << " succeeded";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  EXPECT_EQ(Meta(".schemas"), "main=" + dir.Path("shell.db3").string() + "\nc=" + copy + "\n");
+}
+
+TEST_F(ShellTest, TextWithANulByteRunsNothing) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"delete from T;\0 drop table T"s, ".count T\0"s}) {
+    EXPECT_THROW(Meta(text), Exception) << text;
+    EXPECT_EQ(Meta(".count T"), "3\n");
+  }
 }
 
 TEST_F(ShellTest, ProgramRunsTheCommandsAsArgumentsAndAtThePrompt) {

@@ -25,6 +25,16 @@ ObjectArg SplitObject(const UnicodeString& text) {
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
+// A table or view argument that must name one: the connection's lists
+// answer nothing for a missing table, which would pass for one without
+// columns or keys.
+ObjectArg ExistingObject(TSQLite3Database& db, const UnicodeString& text) {
+  ObjectArg object = SplitObject(text);
+  if (!db.TableExists(object.schema, object.name) && !db.ViewExists(object.schema, object.name))
+    throw Exception(u"No table or view named " + text);
+  return object;
+}
+
 void PrintLines(Shell& shell, const TStrings& lines) {
   for (const UnicodeString& line : lines) shell.Out() << StringToUtf8(line) << '\n';
 }
@@ -106,12 +116,12 @@ const std::map<std::string, MetaCommand>& MetaCommands() {
                                })},
       {".columns", ListCommand(".columns [SCHEMA.]TABLE          column names of a table or view", 1, 1,
                                [](TSQLite3Database& db, TStrings& lines, const Args& args) {
-                                 const ObjectArg o = SplitObject(Arg(args, 0));
+                                 const ObjectArg o = ExistingObject(db, Arg(args, 0));
                                  db.GetFieldNames(lines, o.schema, o.name);
                                })},
       {".keys", ListCommand(".keys [SCHEMA.]TABLE             primary-key columns of a table", 1, 1,
                             [](TSQLite3Database& db, TStrings& lines, const Args& args) {
-                              const ObjectArg o = SplitObject(Arg(args, 0));
+                              const ObjectArg o = ExistingObject(db, Arg(args, 0));
                               db.GetKeyFieldNames(lines, o.schema, o.name);
                             })},
       {".count",

@@ -1,13 +1,34 @@
 #include "Shell.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
+#include "CutValues.h"
 #include "qx_SQLite3Query.h"
 
 namespace qxsql {
 
+namespace {
+
+// The engine reads SQL only up to a NUL byte, so a text that holds one
+// would run cut short without a word; the shell refuses it instead.
+void RefuseNulByte(const std::string& text) {
+  const size_t nul = text.find('\0');
+  if (nul == std::string::npos) return;
+  const std::string_view before(text.data(), nul);
+  const size_t lineStart = before.rfind('\n');
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+  const auto column = static_cast<int64_t>(nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1);
+  throw Exception(u"The text holds a NUL byte (line " + IntToStr(line) + u", byte " + IntToStr(column) +
+                  u"): SQL cannot contain one, and the engine would drop everything after it");
+}
+
+}  // namespace
+
 void Shell::Run(const std::string& text) {
+  RefuseNulByte(text);
   size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '.') RunMeta(text.substr(first));
   else RunSql(text);
@@ -117,8 +138,14 @@ void Shell::RunSql(const std::string& sql) {
     }
   }
   std::vector<Value> row(static_cast<size_t>(count));
+  CutValueWarnings cuts(db_, query, err_);
   for (; !query.Eof(); query.Next()) {
-    for (int i = 0; i < count; ++i) ReadField(query, *query.Fields()[i], row[static_cast<size_t>(i)]);
+    for (int i = 0; i < count; ++i) {
+      TField& field = *query.Fields()[i];
+      Value& value = row[static_cast<size_t>(i)];
+      ReadField(query, field, value);
+      cuts.Check(i, field, value);
+    }
     rows_.Write(row);
   }
 }

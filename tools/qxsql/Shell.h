@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -25,11 +26,14 @@ struct Options {
 
 class Shell {
  public:
-  Shell(TSQLite3Database& db, std::ostream& out, const Options& options)
-      : db_(db), out_(out), options_(options), rows_(out, options.json) {}
+  // Rows and listings go to out; warnings (values that their fields cut)
+  // go to err.
+  Shell(TSQLite3Database& db, std::ostream& out, const Options& options, std::ostream& err = std::cerr)
+      : db_(db), out_(out), err_(err), options_(options), rows_(out, options.json) {}
 
   // Runs one SQL text or one meta-command (a text that starts with ".").
-  // Errors pass on as the library raised them.
+  // Errors pass on as the library raised them. A text that holds a NUL byte
+  // raises Exception before anything runs.
   void Run(const std::string& text);
 
   TSQLite3Database& Database() { return db_; }
@@ -43,6 +47,7 @@ class Shell {
 
   TSQLite3Database& db_;
   std::ostream& out_;
+  std::ostream& err_;
   const Options& options_;
   RowWriter rows_;
 };

@@ -39,14 +39,16 @@ bool IsMetaLine(const std::string& line) {
 }
 
 // Reads statements from standard input: a meta-command is one line, SQL runs
-// once the text read so far is complete. Non-interactive input stops at the
-// first error.
+// once the text read so far is complete. A line with a NUL byte runs at once,
+// so that the shell refuses it (the completeness test would read only up to
+// the NUL). Non-interactive input stops at the first error.
 int RunInput(qxsql::Shell& shell) {
   const bool interactive = isatty(STDIN_FILENO) != 0;
   std::string buffer, line;
   for (;;) {
     if (interactive) std::cout << (buffer.empty() ? "qxsql> " : "   ...> ") << std::flush;
     if (!std::getline(std::cin, line)) break;
+    const bool holdsNul = line.find('\0') != std::string::npos;
     if (buffer.empty() && IsMetaLine(line)) {
       buffer = line;
     } else {
@@ -56,7 +58,7 @@ int RunInput(qxsql::Shell& shell) {
         buffer.clear();
         continue;
       }
-      if (!sqlite3_complete(buffer.c_str())) continue;
+      if (!holdsNul && !sqlite3_complete(buffer.c_str())) continue;
     }
     try {
       shell.Run(buffer);
