@@ -303,6 +303,24 @@ TEST_F(InstallationTest, TheRetryDialogRepeatsTheReplaceUntilItWorksOrTheAnswerI
   SetMessageDialogHandler(nullptr);
 }
 
+// Without a target folder or a desktop every path would start at the root.
+TEST_F(InstallationTest, AnEmptyTargetOrNoDesktopIsRefusedBeforeAnythingIsMade) {
+  WritePackage(package(), {{u"{app}", u"firebird.msg", "x"}});
+  SetTarget("");
+  EXPECT_EQ(Install(), u"");
+  SetTarget(target().string());
+  {
+    ScopedEnv noHome("HOME", std::nullopt);
+    EXPECT_EQ(Install(), u"");
+  }
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "Ciljna mapa ni izbrana!");
+  EXPECT_EQ(dialogs_.shown[1].text, "Mape namizja ni možno najti!");
+  EXPECT_FALSE(fs::exists(target()));
+  EXPECT_FALSE(fs::exists(desktopFolder()));
+  ExpectNoSummary();
+}
+
 // A package is checked before anything changes: a row that would write
 // outside the target folder or the desktop, or a FILES that is no table,
 // stops the run with a dialog that says why, and nothing is made, deleted

@@ -192,6 +192,19 @@ TEST_F(StartupTest, AFailedRelocationStartsNothingAndLeavesNoHalfCopy) {
        u"Mape za lokalne podatke aplikacij ni možno najti ali kreirati!"},
       {"package copy cannot take its name", [&] { fs::create_directories(perUser() / "UpdateTAVO.db3"); },
        u"UpdateTAVO.db3 ni možno kopirati"},
+      {"per-user folder is a link",
+       [&] {
+         fs::create_directories(perUser().parent_path());
+         fs::create_directories(temp_.path() / "elsewhere");
+         fs::create_directory_symlink(temp_.path() / "elsewhere", perUser());
+       },
+       u"QX sistemi ni možno kreirati!\n\nA symbolic link stands there; it is not followed."},
+      {"per-user folder that anyone may write to",
+       [&] {
+         fs::create_directories(perUser());
+         fs::permissions(perUser(), fs::perms(0777));
+       },
+       u"QX sistemi ni možno uporabiti!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,9 +224,26 @@ TEST_F(StartupTest, AFailedRelocationStartsNothingAndLeavesNoHalfCopy) {
     EXPECT_TRUE(launcher_.requests.empty());
     for (const std::string& name : PerUserEntries()) {
       EXPECT_NE(name, "UpdateTAVO");
-      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+      EXPECT_NE(name[0], '.') << "a temporary copy is left: " << name;
     }
   }
+  EXPECT_TRUE(fs::is_empty(temp_.path() / "elsewhere"));
+}
+
+// Whatever stands in the per-user folder under names a copy could take on
+// its way (links to files elsewhere), the copies are written under fresh
+// names of their own and the files elsewhere stay as they were.
+TEST_F(StartupTest, PlantedLinksInThePerUserFolderAreNotWrittenThrough) {
+  fs::create_directories(perUser());
+  WriteFile(temp_.path() / "victim", "victim");
+  for (const char* name : {"UpdateTAVO.part", "UpdateTAVO.db3.part", "UpdateTAVO"})
+    fs::create_symlink(temp_.path() / "victim", perUser() / name);
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByRelocation);
+  EXPECT_EQ(ReadFile(temp_.path() / "victim"), "victim");
+  EXPECT_FALSE(fs::is_symlink(perUser() / "UpdateTAVO"));
+  EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO"), "program bytes");
+  EXPECT_EQ(ReadFile(perUser() / "UpdateTAVO.db3"), "package bytes");
+  ASSERT_EQ(launcher_.requests.size(), 1u);
 }
 
 }  // namespace
