@@ -14,6 +14,15 @@ the preparation reads. Then, RUNS times in this one run:
    (target: <= 1.25 x tar), and the installation's peak memory (the child's
    maximum resident set) against 64 MB + 3 x the largest file.
 
+Then a second case, RUNS times as well: a build tree whose one large file
+(Lumar.chm, beside the small listed files the preparation needs) holds
+1 GiB of mixed content (1 MiB blocks of random bytes, text and zeros in
+turn) is prepared once with /PREPARE, and its installation is measured
+against `tar -xzf` of the same tree (target: <= 1.25 x tar), with the
+installation's peak memory against 64 MiB + 1 x the largest stored
+(compressed) row, which qxsql reads as max(length(FILE)). An installation
+that fails is reported as such, and the case's figures are left out.
+
 Both programs run without a display (Qt's offscreen platform), with HOME in
 the benchmark's own folder. The installer is started from the per-user
 folder, so that the measured run is the installation itself and not the
@@ -54,6 +63,10 @@ FOLDERS = [
     ("Projekti/TAVO/Exe/Txt", ".txt"), ("Projekti/TAVO/Exe/Xls", ".xls"),
     ("Projekti/TAVO/Shemko/Exe/Shemko", ".sql"),
 ]
+
+BIG_FILE = 1 << 30
+BIG_BLOCK = 1 << 20
+BIG_NAME = "Projekti/TAVO/Exe/Lumar.chm"
 
 WORDS = ("delavec plača dopust ura mesec obračun oseba naslov davek prispevek znesek datum "
          "oddelek izmena bolniška nadure regres prevoz malica").split()
@@ -102,12 +115,27 @@ def make_tree(root):
     return largest
 
 
+def make_big_tree(root):
+    """A build tree with every listed file small and BIG_NAME of BIG_FILE
+    bytes: blocks of random bytes, text and zeros in turn."""
+    rng = random.Random(20240603)
+    for folder, names in LISTED.items():
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+        for name in names:
+            with open(os.path.join(root, folder, name), "wb") as f:
+                f.write(content(1, 1000, rng))
+    text = content(1, BIG_BLOCK, rng)
+    with open(os.path.join(root, BIG_NAME), "wb") as f:
+        for i in range(BIG_FILE // BIG_BLOCK):
+            f.write((rng.randbytes(BIG_BLOCK), text, bytes(BIG_BLOCK))[i % 3])
+
+
 class Measure:
     """One run of a command: wall seconds, CPU seconds (user and system, of
     the child and the children it waited for, such as tar's gzip) and the
     child's peak resident set in bytes."""
 
-    def __init__(self, argv, env=None, cwd=None):
+    def __init__(self, argv, env=None, cwd=None, must_succeed=True):
         start = time.perf_counter()
         proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         err = proc.stderr.read().decode(errors="replace")
@@ -115,8 +143,9 @@ class Measure:
         self.wall = time.perf_counter() - start
         proc.stderr.close()
         code = os.waitstatus_to_exitcode(status)
-        if code != 0:
+        if code != 0 and must_succeed:
             sys.exit(f"{argv[0]} failed with {code}:\n{err}")
+        self.code, self.err = code, err
         self.cpu = usage.ru_utime + usage.ru_stime
         self.peak = usage.ru_maxrss * 1024
 
@@ -192,6 +221,61 @@ def main():
     rss = statistics.median(peak)
     print(f"{'peak memory':<13} {rss / 2**20:.1f} MiB (highest {max(peak) / 2**20:.1f}), limit {limit / 2**20:.1f} MiB "
           f"(64 MiB + 3 x largest file)  ratio {max(peak) / limit:5.2f}  {'ok' if max(peak) <= limit else 'MISSED'}")
+
+    with tempfile.TemporaryDirectory(prefix="bench-installer-big-") as work:
+        big_file_case(runs, program, qxsql, work, report)
+
+
+def big_file_case(runs, program, qxsql, work, report):
+    """The installation of one file of 1 GiB against tar -xzf, and its peak
+    memory against 64 MiB + the largest stored row."""
+    tree = os.path.join(work, "tree")
+    print(f"\nGenerating one file of {BIG_FILE >> 20} MiB (random, text, zeros) ...", flush=True)
+    make_big_tree(tree)
+    home = os.path.join(work, "home")
+    per_user = os.path.join(home, ".local", "share", "QX sistemi")
+    os.makedirs(per_user)
+    shutil.copy2(program, os.path.join(per_user, "UpdateTAVO"))
+    package = os.path.join(per_user, "UpdateTAVO.db3")
+    subprocess.run([qxsql, "--password", PASSWORD, package,
+                    "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, "
+                    "COMPONENTS text, FILE blob)"], check=True)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME",
+                                                            "XDG_CONFIG_HOME", "TAVO_PACKAGE_PASSWORD")}
+    env.update(HOME=home, QT_QPA_PLATFORM="offscreen", TAVO_BUILD_ROOT=tree, LC_ALL="C.UTF-8")
+    prepare = Measure([os.path.join(per_user, "UpdateTAVO"), "/PREPARE", "/SUPPRESSMSGBOXES"], env, per_user)
+    stored = int(subprocess.run([qxsql, "--password", PASSWORD, package, "select max(length(FILE)) from FILES"],
+                                check=True, capture_output=True, text=True).stdout.strip())
+    archive = os.path.join(work, "big.tar.gz")
+    subprocess.run(["tar", "-I", "gzip -9", "-cf", archive, "-C", tree, "."], check=True)
+    print(f"prepared in {prepare.wall:.1f} s; package {os.path.getsize(package) / 1e6:.1f} MB, largest stored row "
+          f"{stored / 1e6:.1f} MB, archive {os.path.getsize(archive) / 1e6:.1f} MB", flush=True)
+
+    target = os.path.join(work, "target")
+    install, tar_x = [], []
+    for run in range(runs):
+        fresh(target)
+        m = Measure([os.path.join(per_user, "UpdateTAVO"), "/SILENT", "/SUPPRESSMSGBOXES", "/DIR=" + target],
+                    env, per_user, must_succeed=False)
+        if m.code != 0:
+            print(f"1 GiB file    installation FAILED with status {m.code} "
+                  f"(peak {m.peak / 2**20:.1f} MiB):\n{m.err[-1500:]}")
+            return
+        install.append(m)
+        fresh(target)
+        tar_x.append(Measure(["tar", "-xzf", archive, "-C", target]))
+        print(f"run {run + 1}/{runs} (CPU s): install {install[-1].cpu:.2f}, tar -xzf {tar_x[-1].cpu:.2f}, "
+              f"install peak {install[-1].peak / 2**20:.1f} MiB", flush=True)
+    shutil.rmtree(target, ignore_errors=True)
+
+    print(f"\nMedians of {runs} runs, one file of {BIG_FILE >> 20} MiB")
+    report("1 GiB file", install, tar_x, "tar -xzf", 1.25)
+    limit = 64 * 2**20 + stored
+    peak = [m.peak for m in install]
+    print(f"{'peak memory':<13} {statistics.median(peak) / 2**20:.1f} MiB (highest {max(peak) / 2**20:.1f}), "
+          f"limit {limit / 2**20:.1f} MiB (64 MiB + 1 x largest stored row)  ratio {max(peak) / limit:5.2f}  "
+          f"{'below' if max(peak) < limit else 'MISSED: not below'}")
+
 
 if __name__ == "__main__":
     main()

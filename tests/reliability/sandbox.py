@@ -1,18 +1,22 @@
 """Shared pieces of the reliability tests: the demo package, prepared by the
-real program from a generated build tree, and a sandbox in which the real
-installer runs unattended, with its own home, desktop, per-user and
-temporary folders, and no display (Qt's offscreen platform).
+real program from a generated build tree, small packages written row by
+row, and a sandbox in which the real installer runs unattended, with its
+own home, desktop, per-user and temporary folders, and no display (Qt's
+offscreen platform), with snapshots of everything in it.
 """
 import argparse
 import hashlib
+import json
 import os
 import random
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PASSWORD = "738196"
@@ -88,11 +92,78 @@ def prepare_package(build_dir, work, big_files=(), big_size=4 << 20):
     return package
 
 
+def sql_text(value):
+    """An SQL literal of a text, NULL for None."""
+    return "null" if value is None else "'" + value.replace("'", "''") + "'"
+
+
+def make_package(build_dir, package, rows):
+    """Writes a package from rows (DESTDIR, DESTNAME, FLAGS, ATTRIBS,
+    content); the texts may be None (NULL), the content (bytes) is stored
+    as one zlib stream, as a prepared package holds it."""
+    if os.path.exists(package):
+        os.remove(package)
+    statements = [PACKAGE_TABLE + ";", "begin;"]
+    for dest_dir, dest_name, flags, attribs, content in rows:
+        texts = ", ".join(sql_text(v) for v in (dest_dir, dest_name, flags, attribs, None))
+        statements.append(f"insert into FILES values ({texts}, X'{zlib.compress(content, 9).hex()}');")
+    statements.append("commit;")
+    r = subprocess.run([bin_path(build_dir, "qxsql"), "--password", PASSWORD, package],
+                       input="\n".join(statements) + "\n", capture_output=True, text=True)
+    if r.returncode != 0:
+        fail(f"the package {package} could not be written:\n{r.stderr}")
+
+
+def package_rows(build_dir, package):
+    """(DESTDIR, DESTNAME) of every row of a package, in the order of the
+    rows."""
+    r = subprocess.run([bin_path(build_dir, "qxsql"), "--password", PASSWORD, "--json", package,
+                        "select DESTDIR, DESTNAME from FILES order by rowid"],
+                       check=True, capture_output=True, text=True)
+    return [tuple(json.loads(line)) for line in r.stdout.splitlines()]
+
+
 def package_names(build_dir, package):
     """The DESTNAME of every row of a package, in the order of the rows."""
     r = subprocess.run([bin_path(build_dir, "qxsql"), "--password", PASSWORD, package,
                         "select DESTNAME from FILES order by rowid"], check=True, capture_output=True, text=True)
     return r.stdout.splitlines()
+
+
+def dos_attributes(path):
+    """The user.DOSATTRIB word of a file or folder (not of a link's
+    target), or None when it has none."""
+    try:
+        return os.getxattr(path, "user.DOSATTRIB", follow_symlinks=False).decode("ascii", "replace")
+    except OSError:
+        return None
+
+
+def describe(path):
+    """What a snapshot keeps of one entry: a link's target; or the kind
+    (the digest of a file's content, "dir" for a folder), the permission
+    bits and the DOS attributes."""
+    st = os.lstat(path)
+    if stat.S_ISLNK(st.st_mode):
+        return ("link", os.readlink(path))
+    if stat.S_ISDIR(st.st_mode):
+        kind = "dir"
+    elif stat.S_ISREG(st.st_mode):
+        with open(path, "rb") as f:
+            kind = hashlib.file_digest(f, "sha256").hexdigest()
+    else:
+        kind = "special"  # a socket or pipe, which reading could block on
+    return (kind, oct(stat.S_IMODE(st.st_mode)), dos_attributes(path))
+
+
+def protect(path, content):
+    """Writes a file that a user protected: read-only (mode 0444) and hidden
+    (user.DOSATTRIB "0x2")."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+    os.setxattr(path, "user.DOSATTRIB", b"0x2")
+    os.chmod(path, 0o444)
 
 
 def kill_strays(root):
@@ -143,8 +214,9 @@ class Sandbox:
 
     def install(self, timeout, program=None):
         """Runs an unattended installation; answers (status, stderr), the
-        status None when the program did not end within the time."""
-        proc = subprocess.Popen(self.install_command(program), env=run_env(self.root),
+        status None when the program did not end within the time. It starts
+        in the sandbox's root, so that a relative path stays inside."""
+        proc = subprocess.Popen(self.install_command(program), env=run_env(self.root), cwd=self.root,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             _, err = proc.communicate(timeout=timeout)
@@ -156,39 +228,37 @@ class Sandbox:
         return proc.returncode, err.decode("utf-8", "replace")
 
     def snapshot(self):
-        """Every file and folder under the sandbox: its kind and, for a
-        file, the digest of its content."""
+        """Every file, folder and link under the sandbox, as describe()
+        tells it. Links are recorded, never followed."""
         state = {}
         for folder, dirs, files in os.walk(self.root):
             rel_folder = os.path.relpath(folder, self.root)
-            state[rel_folder] = "dir"
-            for name in files:
-                full = os.path.join(folder, name)
-                rel = os.path.normpath(os.path.join(rel_folder, name))
-                if os.path.islink(full):
-                    state[rel] = "link " + os.readlink(full)
-                else:
-                    with open(full, "rb") as f:
-                        state[rel] = hashlib.sha256(f.read()).hexdigest()
+            state[rel_folder] = describe(folder)
+            for name in files + [d for d in dirs if os.path.islink(os.path.join(folder, d))]:
+                state[os.path.normpath(os.path.join(rel_folder, name))] = describe(os.path.join(folder, name))
         return state
 
 
-def allowed_change(rel):
-    """Whether a run may create or change this sandbox path: inside the
-    target, the desktop folder or the per-user folder, or one of the
-    folders above them that the run creates on its way."""
+INSTALLATION_FOLDERS = ("target", DESKTOP_FOLDER, PER_USER_FOLDER)
+
+
+def allowed_change(rel, folders=INSTALLATION_FOLDERS):
+    """Whether a run may create or change this sandbox path: inside one of
+    the folders (by default the target, the desktop folder and the per-user
+    folder), or one of the folders above them that the run creates on its
+    way."""
     rel = os.path.normpath(rel)
-    for allowed in ("target", DESKTOP_FOLDER, PER_USER_FOLDER):
+    for allowed in folders:
         if rel == allowed or rel.startswith(allowed + os.sep) or allowed.startswith(rel + os.sep):
             return True
     return False
 
 
-def changes_outside(before, after):
+def changes_outside(before, after, folders=INSTALLATION_FOLDERS):
     """The paths outside the allowed folders that a run created, changed or
     removed."""
     changed = [p for p in after if before.get(p) != after[p]] + [p for p in before if p not in after]
-    return sorted(p for p in changed if not allowed_change(p))
+    return sorted(p for p in changed if not allowed_change(p, folders))
 
 
 def files_under(folder):
