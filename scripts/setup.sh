@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake pkg-config
   libssl-dev zlib1g-dev libicu-dev
+  # qxsql's line editing and history on a terminal
+  libedit-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6sql6-sqlite libxcb1-dev
   xvfb xdotool x11-utils fonts-wine attr

@@ -4,15 +4,15 @@
 //   qxsql [--password TEXT] [--readonly] [--no-create] [--json] [--fields] DATABASE [SQL ...]
 //
 // Each SQL argument runs in turn; without one, statements are read from
-// standard input. On the first error the library's message goes to standard
-// error and the exit status is 1; bad usage exits with status 2.
-#include <unistd.h>
-
+// standard input, on a terminal with line editing and a history kept in
+// ~/.qxsql_history. On the first error the library's message goes to
+// standard error and the exit status is 1; bad usage exits with status 2.
 #include <iostream>
 #include <string>
 
 #include <sqlite3.h>
 
+#include "LineSource.h"
 #include "Shell.h"
 
 namespace {
@@ -38,16 +38,15 @@ bool IsMetaLine(const std::string& line) {
   return first != std::string::npos && line[first] == '.';
 }
 
-// Reads statements from standard input: a meta-command is one line, SQL runs
-// once the text read so far is complete. A line with a NUL byte runs at once,
+// Reads statements from input: a meta-command is one line, SQL runs once
+// the text read so far is complete. A line with a NUL byte runs at once,
 // so that the shell refuses it (the completeness test would read only up to
-// the NUL). Non-interactive input stops at the first error.
-int RunInput(qxsql::Shell& shell) {
-  const bool interactive = isatty(STDIN_FILENO) != 0;
+// the NUL). Input that no person types stops at the first error.
+int RunInput(qxsql::Shell& shell, qxsql::LineSource& input) {
+  const bool interactive = input.Interactive();
   std::string buffer, line;
   for (;;) {
-    if (interactive) std::cout << (buffer.empty() ? "qxsql> " : "   ...> ") << std::flush;
-    if (!std::getline(std::cin, line)) break;
+    if (!input.ReadLine(buffer.empty() ? "qxsql> " : "   ...> ", line)) break;
     const bool holdsNul = line.find('\0') != std::string::npos;
     if (buffer.empty() && IsMetaLine(line)) {
       buffer = line;
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
     db.SetCreateIfNotExists(!options.noCreate);
     db.Open();
     qxsql::Shell shell(db, std::cout, options);
-    if (options.sql.empty()) return RunInput(shell);
+    if (options.sql.empty()) return RunInput(shell, *qxsql::StandardInputLines());
     for (const std::string& sql : options.sql) shell.Run(sql);
   } catch (const std::exception& e) {
     std::cout.flush();
