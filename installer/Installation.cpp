@@ -23,6 +23,7 @@
 #include "files/FileAttributes.h"
 #include "files/SafeFile.h"
 #include "qx_SQLite3BlobReader.h"
+#include "ui/UserInterface.h"
 #include "shell/Files.h"
 #include "shell/WindowLookup.h"
 
@@ -63,6 +64,8 @@ constexpr int kMaxProgressCalls = 100000;
 // The largest text or blob a statement of the installation reads; contents
 // are read in pieces, not as values.
 constexpr int32_t kMaxPackageValue = 1 << 20;
+// How much of a file is written between two turns of the window's messages.
+constexpr uint64_t kBytesBetweenMessages = 4 << 20;
 
 bool SuiteIsRunning() {
   for (const char16_t* windowClass : kSuiteWindowClasses) {
@@ -138,6 +141,7 @@ auto TMainTavoUpdateForm::BoundedStep(Step step) {
 
 void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
   FRunComplete = false;
+  TRunScope run(*this);
   if (SuiteIsRunning()) {
     MessageDlg(u"Pred nadgradnjo je potrebno zapreti programe TAVO!", mtWarning, {mbOK});
     return;
@@ -212,6 +216,7 @@ void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
   } else {
     MessageDlg(u"Namestitev TAVO ni bila uspešna!", mtError, {mbOK});
   }
+  run.End();
   close();
 }
 
@@ -294,6 +299,9 @@ int TMainTavoUpdateForm::WalkPackage(TInstallFolders& Folders, const UnicodeStri
     ++walked;
     ProgressBar1->setValue(std::min(walked, ProgressBar1->maximum()));
     Application::ProcessMessages();
+    // The window was closed: the run ends here, between two files, and
+    // counts as not complete.
+    if (FStopRequested) break;
     BoundedStep([this] { quFiles->Next(); });
   }
   quFiles->Close();
@@ -316,8 +324,18 @@ void TMainTavoUpdateForm::WriteCurrentFile(const TFolderHandle& Folder, const Un
     TSQLite3BlobReader content(*dbUpd, u"main", UnicodeString(FilesTable), UnicodeString(FileColumn),
                                fields[fcFileRowid]->AsLargeInt());
     if (!FExpander) FExpander = std::make_unique<TPackageExpander>();
+    // The window repaints now and then while a large file is written.
+    uint64_t sinceMessages = 0;
     FExpander->Expand([&content](void* buffer, size_t size) { return content.Read(buffer, size); },
-                      [&writer](const void* data, size_t size) { writer.Write(data, size); }, DestName);
+                      [&](const void* data, size_t size) {
+                        writer.Write(data, size);
+                        sinceMessages += size;
+                        if (sinceMessages >= kBytesBetweenMessages) {
+                          sinceMessages = 0;
+                          Application::ProcessMessages();
+                        }
+                      },
+                      DestName);
   } else if (fileType != u"null") {
     // A NULL content is an empty file; a number is no stream.
     throw Exception(DestName + u": Wrong argument for Uncompress function");

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,14 +10,17 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <cstdlib>
 
 #include "Appearance.h"
 #include "Dialogs.h"
+#include "FileHelpers.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "Unattended.h"
 #include "shell/CommandLine.h"
 #include "shell/Paths.h"
+#include "shell/UserRights.h"
 #include "shell/WindowLookup.h"
 #include "ui/UserInterface.h"
 
@@ -42,6 +46,15 @@ TLeftTextCheckBox* ModuleCheckBox(QWidget* group, const char* name, const char16
 }
 
 }  // namespace
+
+std::vector<UnicodeString> TargetFolderChoices() {
+  std::vector<UnicodeString> folders;
+  const char* home = std::getenv("HOME");
+  if (IsUserAnAdmin() == 0 && home != nullptr && home[0] == '/')
+    folders.push_back(NormaliseFolder(Utf8ToString(home)) + u"/.local/opt/QX sistemi");
+  for (const char16_t* folder : DefaultTargetFolders) folders.emplace_back(folder);
+  return folders;
+}
 
 TMainTavoUpdateForm::TMainTavoUpdateForm(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner) {
   MainTavoUpdateForm = this;
@@ -80,7 +93,7 @@ void TMainTavoUpdateForm::CreateControls() {
   edtCiljnaMapa->setObjectName("edtCiljnaMapa");
   edtCiljnaMapa->setEditable(true);
   edtCiljnaMapa->setInsertPolicy(QComboBox::NoInsert);
-  for (const char16_t* folder : DefaultTargetFolders) edtCiljnaMapa->addItem(ToQString(folder));
+  for (const UnicodeString& folder : TargetFolderChoices()) edtCiljnaMapa->addItem(ToQString(folder));
   edtCiljnaMapa->setCurrentIndex(0);
   edtCiljnaMapa->setGeometry(14, 42, 573, 21);
 
@@ -212,6 +225,15 @@ bool TMainTavoUpdateForm::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+void TMainTavoUpdateForm::closeEvent(QCloseEvent* event) {
+  if (FRunInProgress) {
+    FStopRequested = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TMainTavoUpdateForm::ApplyWindowClass() {

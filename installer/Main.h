@@ -27,9 +27,13 @@ class QProgressBar;
 inline constexpr int WM_USER = 0x0400;
 inline constexpr int WM_AUTORUN = WM_USER + 1;
 
-// The two folders offered as the target of the installation; the first is
-// selected.
+// The two system folders offered as the target of the installation.
 inline constexpr const char16_t* DefaultTargetFolders[] = {u"/var/opt/QX sistemi", u"/opt/QX sistemi"};
+// The folders offered, the first selected: for an administrator the system
+// folders; for any other user first a folder of the user's own that the
+// user can create ($HOME/.local/opt/QX sistemi), as the suite's home system
+// offers a folder that users may create, then the system folders.
+std::vector<UnicodeString> TargetFolderChoices();
 
 class TMainTavoUpdateForm : public QWidget, public TComponent {
  public:
@@ -61,6 +65,8 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   // every row walked and the desktop folder made, or the package committed
   // and compacted. An unattended run's exit status.
   bool RunComplete() const { return FRunComplete; }
+  // True while a run works; closing the window then asks it to stop.
+  bool RunInProgress() const { return FRunInProgress; }
 
  protected:
   // The two runs, started by the buttons or by WMAutoRun (Sender null).
@@ -87,6 +93,11 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
 
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
+  // Closing the window while a run works does not close it at once: the
+  // run stops at its next safe point (an installation after the current
+  // file, a preparation rolling its transaction back) and then closes the
+  // window itself.
+  void closeEvent(QCloseEvent* event) override;
 
   std::vector<UnicodeString> FileList;    // source files of the preparation run
   std::unique_ptr<TVersionInfo> VerInfo;  // the program's own version
@@ -125,8 +136,32 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   template <typename Handler>
   void Guarded(Handler handler);
 
+  // Marks a run in progress for its lifetime; End lets the run's handler
+  // close the window itself.
+  class TRunScope {
+   public:
+    explicit TRunScope(TMainTavoUpdateForm& Form) : FForm(Form) {
+      FForm.FRunInProgress = true;
+      FForm.FStopRequested = false;
+    }
+    ~TRunScope() { End(); }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+    void End() { FForm.FRunInProgress = false; }
+
+   private:
+    TMainTavoUpdateForm& FForm;
+  };
+  // Raised inside the preparation when closing the window asked it to stop.
+  struct TRunStopped {};
+  // Lets the window handle its messages; raises TRunStopped when closing the
+  // window asked the preparation to stop.
+  void KeepPreparationAlive();
+
   bool FClassApplied = false;
   bool FRunComplete = false;
+  bool FRunInProgress = false;
+  bool FStopRequested = false;  // the window was closed during the run
   std::unique_ptr<TPackageExpander> FExpander;  // made by the first installation
   int FProgressCalls = 0;      // progress callbacks of the current step
   bool FWorkBoundHit = false;  // a step of the installation was stopped

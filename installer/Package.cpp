@@ -217,27 +217,33 @@ TPackageCompressor::TPackageCompressor() : FState(std::make_unique<TState>()) {
 
 TPackageCompressor::~TPackageCompressor() { deflateEnd(&FState->stream); }
 
-void TPackageCompressor::Compress(const void* Data, size_t Size, std::vector<uint8_t>& Out) {
+void TPackageCompressor::Compress(const void* Data, size_t Size, std::vector<uint8_t>& Out,
+                                  const std::function<void()>& BetweenChunks) {
   z_stream& s = FState->stream;
   int rc = deflateReset(&s);
   if (rc != Z_OK) RaiseCompressionError(rc);
   Out.resize(deflateBound(&s, static_cast<uLong>(Size)));
-  // zlib counts in 32 bits: the input and the output go in slices.
+  // The input goes in chunks, each followed by BetweenChunks; zlib counts
+  // its output in 32 bits, so the output goes in slices too. The stream is
+  // the same however the input is cut.
   constexpr size_t kSlice = size_t(1) << 30;
   const Bytef* in = static_cast<const Bytef*>(Data);
   size_t inLeft = Size;
   do {
-    const size_t inSlice = std::min(inLeft, kSlice);
+    const size_t chunk = std::min(inLeft, CompressionChunk);
+    const bool last = chunk == inLeft;
     s.next_in = const_cast<Bytef*>(in);
-    s.avail_in = static_cast<uInt>(inSlice);
-    const size_t written = s.total_out;
-    s.next_out = Out.data() + written;
-    s.avail_out = static_cast<uInt>(std::min(Out.size() - written, kSlice));
-    rc = deflate(&s, inLeft == inSlice ? Z_FINISH : Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) RaiseCompressionError(rc);
-    const size_t used = inSlice - s.avail_in;
-    in += used;
-    inLeft -= used;
-  } while (rc != Z_STREAM_END);
+    s.avail_in = static_cast<uInt>(chunk);
+    do {
+      const size_t written = s.total_out;
+      s.next_out = Out.data() + written;
+      s.avail_out = static_cast<uInt>(std::min(Out.size() - written, kSlice));
+      rc = deflate(&s, last ? Z_FINISH : Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) RaiseCompressionError(rc);
+    } while (last ? rc != Z_STREAM_END : s.avail_in > 0);
+    in += chunk;
+    inLeft -= chunk;
+    if (BetweenChunks && !last) BetweenChunks();
+  } while (inLeft > 0);
   Out.resize(s.total_out);
 }

@@ -120,6 +120,9 @@ class TPackageExpander {
   std::unique_ptr<TState> FState;
 };
 
+// The most input the compressor takes between two calls of its callback.
+inline constexpr size_t CompressionChunk = size_t(1) << 20;
+
 // Compresses the content of package rows: each file as one zlib stream at
 // level 9, window bits 15, memory level 8, default strategy. One compressor
 // serves a whole run, so that zlib's state is made once.
@@ -130,9 +133,13 @@ class TPackageCompressor {
   TPackageCompressor(const TPackageCompressor&) = delete;
   TPackageCompressor& operator=(const TPackageCompressor&) = delete;
 
-  // Replaces Out with the stream of the Size bytes at Data. Raises Exception
+  // Replaces Out with the stream of the Size bytes at Data. The input goes
+  // to zlib in chunks of CompressionChunk bytes, and BetweenChunks (when
+  // given) runs after each chunk but the last: the preparation lets its
+  // window repaint there, and may stop by raising. Raises Exception
   // "Compression error: ..." with zlib's reason.
-  void Compress(const void* Data, size_t Size, std::vector<uint8_t>& Out);
+  void Compress(const void* Data, size_t Size, std::vector<uint8_t>& Out,
+                const std::function<void()>& BetweenChunks = {});
 
  private:
   struct TState;

@@ -74,35 +74,54 @@ void ReadWholeFile(const UnicodeString& fileName, std::vector<uint8_t>& bytes) {
 
 void TMainTavoUpdateForm::btnNaloziClick(QObject*) {
   FRunComplete = false;
+  TRunScope run(*this);
   const int64_t start = GetTickCount();
   dbUpd->Open();
-  // The old rows go inside the run's transaction: a run that fails leaves
-  // the previous package whole.
-  dbUpd->StartTransaction(tbDeferred);
-  dbUpd->Execute(UnicodeString(DeleteFilesSQL));
-  quInsert->SetPrepared(true);
+  try {
+    // The old rows go inside the run's transaction: a run that fails or is
+    // stopped leaves the previous package whole.
+    dbUpd->StartTransaction(tbDeferred);
+    dbUpd->Execute(UnicodeString(DeleteFilesSQL));
+    quInsert->SetPrepared(true);
 
-  const UnicodeString root = BuildRoot();
-  for (const TSourceStep& step : kSourceSteps) {
-    const UnicodeString folder = BuildFolder(root, step.folder);
-    if (step.mask != nullptr) {
-      CollectFiles(folder, step.mask, true);
-    } else {
-      FileList.clear();
-      for (const char16_t* name : step.files) FileList.push_back(folder + PathDelim + name);
+    const UnicodeString root = BuildRoot();
+    for (const TSourceStep& step : kSourceSteps) {
+      const UnicodeString folder = BuildFolder(root, step.folder);
+      if (step.mask != nullptr) {
+        CollectFiles(folder, step.mask, true);
+      } else {
+        FileList.clear();
+        for (const char16_t* name : step.files) FileList.push_back(folder + PathDelim + name);
+      }
+      AddFiles(step.destDir, u"", u"", u"");
     }
-    AddFiles(step.destDir, u"", u"", u"");
-  }
 
-  quInsert->SetPrepared(false);
-  dbUpd->Commit();
+    quInsert->SetPrepared(false);
+    dbUpd->Commit();
+  } catch (const TRunStopped&) {
+    // The window was closed: the transaction goes back with the connection,
+    // and the window closes as it was asked to.
+    dbUpd->Close();
+    run.End();
+    close();
+    return;
+  } catch (...) {
+    dbUpd->Close();
+    throw;
+  }
   dbUpd->Execute(UnicodeString(VacuumSQL));
   dbUpd->Close();
   const UnicodeString done = u"Končano: " + IntToStr(GetTickCount() - start);
   Panel1->setText(ToQString(done));
   ReportUnattended(done);
   FRunComplete = true;
-  if (btnNalozi->Tag == 1) close();
+  run.End();
+  if (btnNalozi->Tag == 1 || FStopRequested) close();
+}
+
+void TMainTavoUpdateForm::KeepPreparationAlive() {
+  Application::ProcessMessages();
+  if (FStopRequested) throw TRunStopped();
 }
 
 void TMainTavoUpdateForm::CollectFiles(const UnicodeString& Folder, const UnicodeString& Mask, bool ClearFirst) {
@@ -117,6 +136,7 @@ void TMainTavoUpdateForm::AddFiles(const UnicodeString& DestDir, const UnicodeSt
   TParams& params = quInsert->Params();
   for (const UnicodeString& path : FileList) {
     ShowStatus(path);
+    if (FStopRequested) throw TRunStopped();
     for (int attempt = 1;; ++attempt) {
       try {
         ReadWholeFile(path, MemoryStream);
@@ -127,7 +147,8 @@ void TMainTavoUpdateForm::AddFiles(const UnicodeString& DestDir, const UnicodeSt
     }
     std::vector<uint8_t> compressed;
     if (!FCompressor) FCompressor = std::make_unique<TPackageCompressor>();
-    FCompressor->Compress(MemoryStream.data(), MemoryStream.size(), compressed);
+    // The window stays alive while a large file is packed.
+    FCompressor->Compress(MemoryStream.data(), MemoryStream.size(), compressed, [this] { KeepPreparationAlive(); });
 
     params[0].SetAsString(DestDir);
     params[1].SetAsString(ExtractFileName(path));

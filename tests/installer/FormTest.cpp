@@ -10,10 +10,13 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <filesystem>
+#include <optional>
 
 #include "InstallerTestSupport.h"
 #include "Main.h"
+#include "QtText.h"
 #include "shell/CommandLine.h"
+#include "shell/UserRights.h"
 
 using namespace installertest;
 
@@ -129,6 +132,31 @@ TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
   EXPECT_EQ(form->installRuns + form->prepareRuns, 0) << "nothing starts without a parameter";
 
   form->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-install.png")));
+}
+
+// A normal user gets a folder of the user's own first; an administrator
+// the two system folders.
+TEST_F(FormTest, TheFirstTargetFolderIsOneTheUserCanCreate) {
+  struct Case {
+    bool admin;
+    std::optional<std::string> home;
+    std::vector<UnicodeString> folders;
+  };
+  const Case cases[] = {
+      {false, "/home/ana", {u"/home/ana/.local/opt/QX sistemi", u"/var/opt/QX sistemi", u"/opt/QX sistemi"}},
+      {false, "/home/ana/", {u"/home/ana/.local/opt/QX sistemi", u"/var/opt/QX sistemi", u"/opt/QX sistemi"}},
+      {false, std::nullopt, {u"/var/opt/QX sistemi", u"/opt/QX sistemi"}},
+      {true, "/root", {u"/var/opt/QX sistemi", u"/opt/QX sistemi"}},
+  };
+  for (const Case& c : cases) {
+    SetUserAnAdminOverride(c.admin);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(TargetFolderChoices(), c.folders) << c.home.value_or("no HOME");
+    auto form = Show({});
+    EXPECT_EQ(FromQString(form->edtCiljnaMapa->currentText()), c.folders.front());
+    EXPECT_EQ(form->edtCiljnaMapa->count(), static_cast<int>(c.folders.size()));
+  }
+  SetUserAnAdminOverride(std::nullopt);
 }
 
 TEST_F(FormTest, ThePreparationLayoutShowsThePackage) {

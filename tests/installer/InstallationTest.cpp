@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "core/Exceptions.h"
 #include "shell/CommandLine.h"
+#include "ui/UserInterface.h"
 
 namespace fs = std::filesystem;
 using namespace installertest;
@@ -438,6 +439,33 @@ TEST_F(InstallationTest, LinksBelowTheTargetAndTheDesktopAreNeverFollowed) {
   EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Ciljne mape ni možno kreirati!"));
   EXPECT_EQ(FileGetAttr(Utf8ToString(outside.string())), faDirectory);
   EXPECT_EQ(Names(outside), (std::vector<std::string>{"Shemko", "a.ico", "secret"}));
+}
+
+// Closing the window during the walk ends the run after the current file:
+// every file is old or whole, the run is reported as not successful, and
+// the window closes.
+TEST_F(InstallationTest, ClosingTheWindowEndsTheWalkAfterTheCurrentFile) {
+  std::vector<PackageRow> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back({u"{app}", u"f" + IntToStr(i) + u".txt", "new " + std::to_string(i)});
+  WritePackage(package(), rows);
+  fs::create_directories(target());
+  for (int i = 0; i < 6; ++i) WriteFile(target() / ("f" + std::to_string(i) + ".txt"), "old");
+  form_->show();
+  int turns = 0;
+  Application::SetProcessMessagesHandler([&] {
+    if (++turns == 2) form_->close();
+  });
+  EXPECT_EQ(Install(), u"");
+  Application::SetProcessMessagesHandler(nullptr);
+
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "Namestitev TAVO ni bila uspešna!");
+  EXPECT_FALSE(form_->RunComplete());
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_FALSE(form_->dbUpd->Connected());
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(ReadFile(target() / ("f" + std::to_string(i) + ".txt")), i < 2 ? "new " + std::to_string(i) : "old");
+  EXPECT_TRUE(Names(desktopFolder()).empty()) << "no desktop integration";
 }
 
 }  // namespace

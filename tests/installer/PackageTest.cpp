@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "InstallerTestSupport.h"
 #include "Main.h"
 #include "Package.h"
@@ -221,6 +223,37 @@ TEST(Package, TheCompressorWritesOneLevelNineStreamPerFile) {
     const std::vector<uint8_t> back = Uncompress(packed.data(), packed.size());
     EXPECT_EQ(std::string(back.begin(), back.end()), input);
   }
+}
+
+// The stream is the same however the input is cut, and the callback runs
+// between the chunks.
+TEST(Package, TheCompressorCallsBackBetweenChunksWithoutChangingTheStream) {
+  std::string input(5 * CompressionChunk + 123, '\0');
+  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>((i * i) >> 7);
+  TPackageCompressor compressor;
+  std::vector<uint8_t> whole, chunked;
+  int calls = 0;
+  compressor.Compress(input.data(), input.size(), chunked, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 5);
+  // One call of zlib over the whole input, for comparison.
+  z_stream s{};
+  ASSERT_EQ(deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  whole.resize(deflateBound(&s, static_cast<uLong>(input.size())));
+  s.next_in = reinterpret_cast<Bytef*>(input.data());
+  s.avail_in = static_cast<uInt>(input.size());
+  s.next_out = whole.data();
+  s.avail_out = static_cast<uInt>(whole.size());
+  ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+  whole.resize(s.total_out);
+  deflateEnd(&s);
+  EXPECT_EQ(chunked, whole);
+
+  // A callback that raises stops the compression.
+  EXPECT_THROW(compressor.Compress(input.data(), input.size(), chunked, [] { throw Exception(u"stop"); }),
+               Exception);
+  compressor.Compress("abc", 3, chunked, [] { ADD_FAILURE() << "no chunk boundary in a small input"; });
+  const std::vector<uint8_t> back = Uncompress(chunked.data(), chunked.size());
+  EXPECT_EQ(std::string(back.begin(), back.end()), "abc");
 }
 
 TEST(Settings, TheEnvironmentOverridesTheBuiltInValues) {

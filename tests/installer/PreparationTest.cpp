@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "InstallerTestSupport.h"
 #include "Main.h"
@@ -16,6 +18,7 @@
 #include "core/Exceptions.h"
 #include "qx_SQLite3BlobReader.h"
 #include "shell/CommandLine.h"
+#include "ui/UserInterface.h"
 
 namespace fs = std::filesystem;
 using namespace installertest;
@@ -144,6 +147,57 @@ TEST_F(PreparationTest, AFailedRunKeepsTheEarlierPackage) {
   form.dbUpd->Close();  // as when the window closes
   EXPECT_EQ(Rows(package()), std::vector<std::string>{"{app}|earlier.txt|---|789C"});
   SetMessageDialogHandler(nullptr);
+}
+
+// Counts the turns of the window's message loop, and may act at a given
+// turn (close the window, as a user would).
+class MessageTurns {
+ public:
+  explicit MessageTurns(std::function<void(int)> atTurn = {}) : FAtTurn(std::move(atTurn)) {
+    Application::SetProcessMessagesHandler([this] {
+      ++FTurns;
+      if (FAtTurn) FAtTurn(FTurns);
+    });
+  }
+  ~MessageTurns() { Application::SetProcessMessagesHandler(nullptr); }
+  int Turns() const { return FTurns; }
+
+ private:
+  std::function<void(int)> FAtTurn;
+  int FTurns = 0;
+};
+
+// A large file is packed in pieces, and the window's messages are handled
+// between them, so that it repaints while it works.
+TEST_F(PreparationTest, TheWindowStaysAliveWhileALargeFileIsPacked) {
+  constexpr size_t kSize = 64 << 20;
+  {
+    std::ofstream big(tree() / "Projekti/TAVO/Exe/Lumar.chm", std::ios::binary | std::ios::trunc);
+    const std::string block(1 << 16, 'q');
+    for (size_t written = 0; written < kSize; written += block.size()) big << block;
+  }
+  MessageTurns turns;
+  PrepareForm form;
+  form.btnNaloziClick(nullptr);
+  EXPECT_TRUE(form.RunComplete());
+  EXPECT_GE(turns.Turns(), static_cast<int>(kSize >> 20)) << "at least one turn per MiB";
+}
+
+// Closing the window while the package is being filled stops the run: the
+// transaction goes back, the package keeps its previous rows, and the
+// window closes.
+TEST_F(PreparationTest, ClosingTheWindowStopsTheRunAndKeepsThePreviousPackage) {
+  PrepareForm form;
+  form.show();
+  MessageTurns turns([&form](int turn) {
+    if (turn == 5) form.close();
+  });
+  form.btnNaloziClick(nullptr);
+  EXPECT_FALSE(form.RunComplete());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.dbUpd->Connected());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(Rows(package()), std::vector<std::string>{"{app}|earlier.txt|---|789C"});
 }
 
 }  // namespace
