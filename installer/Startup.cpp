@@ -13,6 +13,7 @@
 #include "files/SafeFile.h"
 #include "shell/CommandLine.h"
 #include "shell/Files.h"
+#include "shell/Launcher.h"
 #include "shell/Paths.h"
 #include "shell/UserRights.h"
 
@@ -94,6 +95,13 @@ void CopyIntoPlace(const TFolderHandle& folder, const std::vector<FileCopy>& cop
   }
 }
 
+// The warning when the elevated copy could not be started: what failed,
+// the launcher's reason, and how the program goes on.
+UnicodeString ElevationFailedMessage(const UnicodeString& reason) {
+  return u"Aplikacije ni možno zagnati kot skrbnik!\n\n" + reason +
+         u"\n\nAplikacija nadaljuje brez skrbniških pravic.";
+}
+
 bool IsPreparationRequested() {
   for (int i = 1; i <= ParamCount(); ++i) {
     if (Contains(UpperCaseAscii(ParamStr(i)), kPrepareParameter)) return true;
@@ -156,12 +164,22 @@ bool RelocateIntoPerUserFolder() {
 bool OfferElevation() {
   if (IsUserAnAdmin() != 0) return false;
   if (MessageDlg(u"Zaženi aplikacijo kot skrbnik?", mtConfirmation, {mbYes, mbNo}) != mrYes) return false;
-  RunParams = CommandLineTail();
-  RunElevated(RelocatedProgramFile(), RunParams, PerUserFolder(), SW_SHOW);
-  return true;
+  const UnicodeString tail = CommandLineTail();
+  UnicodeString reason;
+  if (RunElevated(RelocatedProgramFile(), tail, PerUserFolder(), SW_SHOW, &reason)) {
+    RunParams = tail;
+    return true;
+  }
+  // A start that failed is told, not passed over: the user keeps this
+  // process and its window.
+  MessageDlg(ElevationFailedMessage(reason), mtWarning, {mbOK});
+  return false;
 }
 
 TStartupEnd RunStartupSequence() {
+  // Tells the first process, when it started this one elevated and waits,
+  // that the copy runs; before anything that could end the start-up.
+  SignalLaunchStarted();
   RunParams.clear();
   if (IsPreparationRequested()) RunParams = kPrepareParameter;
   if (RunParams == kPrepareParameter) return TStartupEnd::ShowMainWindow;

@@ -45,11 +45,13 @@ enum class TStartupEnd {
   HandedOverByElevation,   // an elevated copy was started
 };
 
-// The start-up after the main window is made: the preparation scan, the
-// relocation and the elevation offer. Errors of the relocation (a folder or
-// file that cannot be made, deleted or copied) are raised as EOSError with
-// the path and the system's reason; then no copy is started and no
-// half-made copy is left under the final names.
+// The start-up after the main window is made: the started-signal to the
+// process that started this one elevated (SignalLaunchStarted; nothing
+// when it was started otherwise), the preparation scan, the relocation and
+// the elevation offer. Errors of the relocation (a folder or file that
+// cannot be made, deleted or copied) are raised as EOSError with the path
+// and the system's reason; then no copy is started and no half-made copy
+// is left under the final names.
 TStartupEnd RunStartupSequence();
 
 // The relocation alone: false when the program already runs from the
@@ -59,6 +61,12 @@ TStartupEnd RunStartupSequence();
 bool RelocateIntoPerUserFolder();
 
 // The elevation offer alone: asks "Zaženi aplikacijo kot skrbnik?" when the
-// process lacks administrator rights; on Yes starts the elevated copy and
-// answers true.
+// process lacks administrator rights; on Yes starts the elevated copy of
+// the per-user folder with the command-line tail, for this user (RunElevated
+// hands over the user's home, folders, desktop, display and user id, so the
+// copy finds itself in this user's per-user folder and does not relocate
+// again), and answers true once the copy runs. When the copy cannot be
+// started (no pkexec, no authentication agent, the dialog dismissed, pkexec
+// status 126 or 127, the copy ended at once) a warning says so and why, and
+// the answer is false: the start-up goes on without elevation, as after No.
 bool OfferElevation();

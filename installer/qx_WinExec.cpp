@@ -25,8 +25,12 @@ bool RunProgram(const UnicodeString& FileName, const UnicodeString& Params, cons
 }
 
 bool RunElevated(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
-                 int ShowCommand) {
-  return LaunchProgram(Request(FileName, Params, Directory, true));
+                 int ShowCommand, UnicodeString* FailureReason) {
+  TLaunchRequest request = Request(FileName, Params, Directory, true);
+  request.Environment = UserSessionEnvironment();
+  const TLaunchResult result = StartProgram(request);
+  if (FailureReason != nullptr) *FailureReason = result.Reason;
+  return result.Started;
 }
 
 int RunProgramAndWait(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,

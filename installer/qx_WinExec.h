@@ -13,10 +13,15 @@ inline constexpr int SW_SHOW = 5;
 bool RunProgram(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
                 int ShowCommand);
 // As RunProgram, with administrator rights through the system's elevation
-// prompt (pkexec). False when there is no elevation helper, the user
-// declines the prompt, or the start fails.
+// prompt (pkexec), for the user of this process: the program gets this
+// user's home, folders, desktop, display and user id (see
+// UserSessionEnvironment), not root's. True once the program signalled
+// that it runs (it calls SignalLaunchStarted); false when there is no
+// elevation helper, the user declines the prompt, no authentication agent
+// runs, or the program cannot be started or ends before it signalled.
+// Then the reason, in English, goes to FailureReason when one is given.
 bool RunElevated(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
-                 int ShowCommand);
+                 int ShowCommand, UnicodeString* FailureReason = nullptr);
 
 // As RunProgram, but waits until the started program ends and answers its
 // exit status; -1 when it could not be started.

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+
+#include "core/Exceptions.h"
+#include "shell/SpecialFolders.h"
 
 namespace {
 
@@ -121,68 +125,100 @@ std::string EnvironmentValue(const char* name) {
   return value == nullptr ? std::string() : value;
 }
 
-// pkexec starts its command with a bare environment; the display variables
-// go along through env so that the program can open its window.
-std::vector<std::string> DisplayEnvironment() {
-  std::vector<std::string> vars;
-  for (const char* name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY"}) {
-    const std::string value = EnvironmentValue(name);
-    if (!value.empty()) vars.push_back(std::string(name) + "=" + value);
-  }
-  if (EnvironmentValue("XAUTHORITY").empty() && !EnvironmentValue("HOME").empty()) {
-    const std::string cookie = EnvironmentValue("HOME") + "/.Xauthority";
-    if (::access(cookie.c_str(), R_OK) == 0) vars.push_back("XAUTHORITY=" + cookie);
-  }
-  return vars;
-}
+TLaunchResult Failed(UnicodeString reason) { return TLaunchResult{false, std::move(reason)}; }
 
-// The command run under pkexec: a shell that enters the working folder,
-// tells the caller "started" by one byte on its standard output, and then
-// becomes the program. When pkexec refuses (the user declines, no agent),
-// the byte never comes and the pipe closes.
-const char* const kElevatedScript =
-    "cd \"$1\" || exit 126\n"
-    "shift\n"
-    "printf x\n"
-    "exec \"$@\" >/dev/null\n";
+// The program that sets the variables and the working folder under pkexec.
+const char* const kEnvProgram = "/usr/bin/env";
 
-bool StartElevated(const TLaunchRequest& request) {
-  const UnicodeString helper = FindElevationHelper();
-  if (helper.empty()) return false;
-  std::vector<std::string> args{StringToUtf8(helper), "/usr/bin/env"};
-  for (std::string& var : DisplayEnvironment()) args.push_back(std::move(var));
-  args.insert(args.end(), {"/bin/sh", "-c", kElevatedScript, "sh"});
+// pkexec, then env with the working folder ("" = the caller's), the
+// request's variables and the started-signal's, then the program and its
+// arguments. env takes every leading argument that holds "=" for a
+// variable and the first other one for the program; the arguments after it
+// are passed on untouched.
+std::vector<std::string> ElevatedCommand(const TLaunchRequest& request, const UnicodeString& helper) {
   std::string dir = StringToUtf8(request.Directory);
   if (dir.empty()) {
     char cwd[4096];
     dir = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
   }
-  args.push_back(dir);
+  std::vector<std::string> args{StringToUtf8(helper), kEnvProgram, "-C", dir};
+  for (const UnicodeString& var : request.Environment) args.push_back(StringToUtf8(var));
+  args.push_back(std::string(LaunchStartedVariable) + "=" + std::to_string(STDOUT_FILENO));
   for (std::string& a : Utf8Arguments(request)) args.push_back(std::move(a));
-  ArgVector argv(std::move(args));
+  return args;
+}
+
+// Why an elevated start ended without the started-signal, from the wait
+// status of pkexec (or of env or the program, which took its process).
+UnicodeString ElevationFailureReason(int status) {
+  if (WIFSIGNALED(status))
+    return u"pkexec was ended by signal " + IntToStr(WTERMSIG(status)) + u" before the program reported that it runs.";
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 126) return u"The authentication dialog was dismissed (pkexec status 126).";
+  if (code == 127)
+    return u"No authorisation was granted: it was refused, or it could not be asked for, for example because no "
+           u"authentication agent is running (pkexec status 127).";
+  return u"pkexec ended with status " + IntToStr(code) + u" before the program reported that it runs.";
+}
+
+// Reads the pipe until the started-signal comes (true) or the pipe ends
+// (false). Other output before the signal is skipped.
+bool AwaitStartedSignal(int fd) {
+  char buffer[64];
+  for (;;) {
+    const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == LaunchStartedByte) return true;
+    }
+  }
+}
+
+TLaunchResult StartElevated(const TLaunchRequest& request) {
+  const UnicodeString helper = FindElevationHelper();
+  if (helper.empty()) return Failed(u"pkexec is not installed: there is none on PATH.");
+  if (request.FileName.find(u'=') != UnicodeString::npos)
+    return Failed(u"The program's path holds \"=\", which env would take for a variable: " + request.FileName);
+  // Checked here, since under pkexec their failures come back only as
+  // statuses that also mean a refused authorisation.
+  if (request.FileName.find(u'/') != UnicodeString::npos && !IsExecutableFile(StringToUtf8(request.FileName)))
+    return Failed(u"The program is missing or not executable: " + request.FileName);
+  struct stat folder;
+  if (!request.Directory.empty() &&
+      (::stat(StringToUtf8(request.Directory).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)))
+    return Failed(u"The working folder is missing: " + request.Directory);
+  ArgVector argv(ElevatedCommand(request, helper));
 
   int started[2];
-  if (::pipe2(started, O_CLOEXEC) != 0) return false;
-  // pkexec refuses a caller that has already gone, so it stays our child.
+  if (::pipe2(started, O_CLOEXEC) != 0) return Failed(SysErrorMessage(errno));
+  // pkexec refuses a caller that has already gone, so it stays our child;
+  // the program it becomes outlives this process when it has ended.
   const pid_t child = ::fork();
   if (child == 0) {
-    ::dup2(started[1], STDOUT_FILENO);  // dup2 clears close-on-exec
+    // The write end becomes pkexec's standard output, open across exec.
+    if (started[1] == STDOUT_FILENO) {
+      ::fcntl(STDOUT_FILENO, F_SETFD, 0);
+    } else {
+      ::dup2(started[1], STDOUT_FILENO);
+    }
     ExecInChild(argv, std::string(), false, -1);
   }
+  const int forkError = errno;
   ::close(started[1]);
   if (child < 0) {
     ::close(started[0]);
-    return false;
+    return Failed(SysErrorMessage(forkError));
   }
-  char byte = 0;
-  const bool ok = ReadSome(started[0], &byte, 1) == 1 && byte == 'x';
+  const bool signalled = AwaitStartedSignal(started[0]);
   ::close(started[0]);
-  if (!ok) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+  if (signalled) return TLaunchResult{true, UnicodeString()};
+  // Every writer has closed the pipe: pkexec, or env or the program in its
+  // place, has ended or is ending. (A program that closed its standard
+  // output without the signal and ran on would keep us here until it ends.)
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return ok;
+  return Failed(ElevationFailureReason(status));
 }
 
 // Starts the program as a child; -1 when it could not be started, else
@@ -221,11 +257,18 @@ int LaunchProgramAndWait(const TLaunchRequest& request) {
   return StartAndWait(request);
 }
 
-bool LaunchProgram(const TLaunchRequest& request) {
-  if (Hook()) return Hook()(request);
-  if (request.FileName.empty()) return false;
-  return request.Elevated ? StartElevated(request) : StartDetached(request);
+TLaunchResult StartProgram(const TLaunchRequest& request) {
+  if (Hook()) {
+    if (Hook()(request)) return TLaunchResult{true, UnicodeString()};
+    return Failed(u"The launch hook refused the start.");
+  }
+  if (request.FileName.empty()) return Failed(u"No program was named.");
+  if (request.Elevated) return StartElevated(request);
+  return StartDetached(request) ? TLaunchResult{true, UnicodeString()}
+                                : Failed(u"The program cannot be started: " + request.FileName);
 }
+
+bool LaunchProgram(const TLaunchRequest& request) { return StartProgram(request).Started; }
 
 UnicodeString FindElevationHelper() {
   const std::string path = EnvironmentValue("PATH");
@@ -241,6 +284,42 @@ UnicodeString FindElevationHelper() {
     start = end + 1;
   }
   return UnicodeString();
+}
+
+std::vector<UnicodeString> UserSessionEnvironment() {
+  std::vector<UnicodeString> vars;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY",
+                           "XDG_RUNTIME_DIR"}) {
+    const std::string value = EnvironmentValue(name);
+    if (!value.empty()) vars.push_back(Utf8ToString(std::string(name) + "=" + value));
+  }
+  UnicodeString desktop;
+  if (SHGetSpecialFolderPathW(desktop, CSIDL_DESKTOPDIRECTORY, true)) vars.push_back(u"XDG_DESKTOP_DIR=" + desktop);
+  vars.push_back(u"PKEXEC_UID=" + IntToStr(::getuid()));
+  return vars;
+}
+
+void SignalLaunchStarted() {
+  const char* value = std::getenv(LaunchStartedVariable);
+  if (value == nullptr) return;
+  const std::string text = value;
+  ::unsetenv(LaunchStartedVariable);
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return;
+  const int fd = std::stoi(text);
+  if (::fcntl(fd, F_GETFD) < 0) return;
+
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  WriteAll(fd, &LaunchStartedByte, 1);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    ::dup2(null, fd);
+    ::close(null);
+  }
 }
 
 void SetLaunchHook(TLaunchHook hook) { Hook() = std::move(hook); }

@@ -1,11 +1,16 @@
 // The start-up: relocation into the per-user folder of a temporary home,
 // the restart of the copy with the same tail, the elevation offer answered
-// both ways, and the failures that stop a relocation.
+// both ways, a failed elevation that is told, the elevated copy acting for
+// the user who asked, and the failures that stop a relocation.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "FileHelpers.h"
 #include "InstallerTestSupport.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -20,6 +25,24 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
+
+// Variables set one after another, a name perhaps more than once, and
+// restored in the reverse order.
+class ScopedSession {
+ public:
+  ScopedSession() = default;
+  ~ScopedSession() {
+    while (!vars_.empty()) vars_.pop_back();
+  }
+  ScopedSession(const ScopedSession&) = delete;
+  ScopedSession& operator=(const ScopedSession&) = delete;
+  void Set(const char* name, std::optional<std::string> value) {
+    vars_.push_back(std::make_unique<ScopedEnv>(name, std::move(value)));
+  }
+
+ private:
+  std::vector<std::unique_ptr<ScopedEnv>> vars_;
+};
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -63,6 +86,8 @@ class StartupTest : public ::testing::Test {
   TempDir temp_;
   ScopedEnv home_{"HOME", home().string()};
   ScopedEnv dataHome_{"XDG_DATA_HOME", std::nullopt};
+  ScopedEnv configHome_{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv desktopDir_{"XDG_DESKTOP_DIR", std::nullopt};
   RecordingLauncher launcher_;
   RecordingDialogs dialogs_{mrNo};
 };
@@ -149,6 +174,7 @@ TEST_F(StartupTest, ElevationIsOfferedWithoutAdministratorRights) {
   EXPECT_EQ(launcher_.requests[0].FileName, Utf8ToString((perUser() / "UpdateTAVO").string()));
   EXPECT_EQ(launcher_.requests[0].Directory, Utf8ToString(perUser().string()));
   EXPECT_EQ(launcher_.requests[0].Arguments, (std::vector<UnicodeString>{u"/DIR=/srv/a b"}));
+  EXPECT_EQ(RunParams, u"\"/DIR=/srv/a b\"");
 
   {
     RecordingDialogs no(mrNo);
@@ -158,13 +184,129 @@ TEST_F(StartupTest, ElevationIsOfferedWithoutAdministratorRights) {
   EXPECT_EQ(launcher_.requests.size(), 1u) << "No starts nothing";
 }
 
-TEST_F(StartupTest, ADeclinedElevationEndsTheFirstProcessAllTheSame) {
-  RecordingLauncher declined(false);
-  RunFrom(perUser() / "UpdateTAVO", {});
+// pkexec missing, the dialog dismissed, no authentication agent: the user
+// learns that the copy did not start, and this process goes on to its
+// window without administrator rights.
+TEST_F(StartupTest, AFailedElevationIsToldAndTheMainWindowShows) {
+  RecordingLauncher failing(false);
+  fs::create_directories(perUser());
+  RunFrom(perUser() / "UpdateTAVO", {u"/DIR=/srv/a b"});
   SetUserAnAdminOverride(false);
   RecordingDialogs yes(mrYes);
-  EXPECT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByElevation);
-  EXPECT_EQ(declined.requests.size(), 1u);
+
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow);
+
+  ASSERT_EQ(failing.requests.size(), 1u);
+  EXPECT_TRUE(failing.requests[0].Elevated);
+  ASSERT_EQ(yes.shown.size(), 2u);
+  EXPECT_EQ(yes.shown[1].title, "Opozorilo");
+  EXPECT_EQ(yes.shown[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(yes.shown[1].buttons, (std::vector<QString>{"V redu"}));
+  EXPECT_EQ(yes.shown[1].text,
+            "Aplikacije ni možno zagnati kot skrbnik!\n\nThe launch hook refused the start.\n\n"
+            "Aplikacija nadaljuje brez skrbniških pravic.");
+  EXPECT_EQ(RunParams, u"") << "no restart was made";
+}
+
+// The elevated copy runs where pkexec puts it: root's home, no XDG folders,
+// no display. With what the request hands over it finds itself in the
+// asking user's per-user folder (so it does not relocate again), and the
+// user's desktop; nothing is made in root's folders.
+TEST_F(StartupTest, TheElevatedCopyActsForTheUserWhoAsked) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> dataHome;
+    std::optional<std::string> configHome;
+    fs::path perUser;
+    fs::path desktop;
+  };
+  const fs::path data = temp_.path() / "data";
+  const fs::path config = temp_.path() / "config";
+  const Case cases[] = {
+      {"the default folders", std::nullopt, std::nullopt, perUser(), home() / "Desktop"},
+      {"folders of the user's own", data.string(), config.string(), data / "QX sistemi", home() / "Namizje"},
+  };
+  fs::create_directories(config);
+  WriteFile(config / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Namizje\"\n");
+  const fs::path rootHome = temp_.path() / "root";
+  fs::create_directories(rootHome);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TLaunchRequest> requests;
+    UnicodeString userData;
+    {
+      ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+      ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+      ScopedEnv display("DISPLAY", ":3");
+      ScopedEnv xauthority("XAUTHORITY", (home() / ".Xauthority").string());
+      ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+      ScopedEnv runtime("XDG_RUNTIME_DIR", (temp_.path() / "run").string());
+      ScopedEnv desktop("XDG_DESKTOP_DIR", std::nullopt);
+      fs::create_directories(c.perUser);
+      RunFrom(c.perUser / "UpdateTAVO", {u"/DIR=/srv/a b"});
+      SetUserAnAdminOverride(false);
+      RecordingLauncher launcher;
+      RecordingDialogs yes(mrYes);
+      ASSERT_EQ(RunStartupSequence(), TStartupEnd::HandedOverByElevation);
+      requests = launcher.requests;
+      userData = LocalAppDataPath;
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    const TLaunchRequest& r = requests[0];
+    std::vector<UnicodeString> expected{u"HOME=" + Utf8ToString(home().string())};
+    if (c.dataHome) expected.push_back(u"XDG_DATA_HOME=" + Utf8ToString(*c.dataHome));
+    if (c.configHome) expected.push_back(u"XDG_CONFIG_HOME=" + Utf8ToString(*c.configHome));
+    expected.push_back(u"DISPLAY=:3");
+    expected.push_back(u"XAUTHORITY=" + Utf8ToString((home() / ".Xauthority").string()));
+    expected.push_back(u"XDG_RUNTIME_DIR=" + Utf8ToString((temp_.path() / "run").string()));
+    expected.push_back(u"XDG_DESKTOP_DIR=" + Utf8ToString(c.desktop.string()));
+    expected.push_back(u"PKEXEC_UID=" + IntToStr(getuid()));
+    EXPECT_EQ(r.Environment, expected);
+
+    // As pkexec starts it: root's home and nothing else of the user's,
+    // then what the request hands over.
+    ScopedSession session;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "DISPLAY", "XAUTHORITY",
+                             "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+      session.Set(name, std::nullopt);
+    session.Set("HOME", rootHome.string());
+    for (const UnicodeString& var : r.Environment) {
+      const std::string entry = StringToUtf8(var);
+      const size_t eq = entry.find('=');
+      session.Set(entry.substr(0, eq).c_str(), entry.substr(eq + 1));
+    }
+    RunFrom(std::filesystem::path(StringToUtf8(r.FileName)), r.Arguments);
+    SetUserAnAdminOverride(true);
+    RecordingLauncher launcher;
+    RecordingDialogs none(mrNo);
+    EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow);
+    EXPECT_TRUE(launcher.requests.empty()) << "the elevated copy does not relocate again";
+    EXPECT_TRUE(none.shown.empty());
+    EXPECT_EQ(LocalAppDataPath, userData);
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), Utf8ToString(c.desktop.string()));
+    EXPECT_TRUE(fs::is_empty(rootHome)) << "nothing is made in root's folders";
+  }
+}
+
+// The copy started elevated tells the waiting first process that it runs,
+// through the descriptor the variable names, and lets that pipe end.
+TEST_F(StartupTest, TheElevatedCopyTellsTheFirstProcessThatItRuns) {
+  fs::create_directories(perUser());
+  RunFrom(perUser() / "UpdateTAVO", {});
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  ScopedEnv signal(LaunchStartedVariable, std::to_string(fds[1]));
+
+  EXPECT_EQ(RunStartupSequence(), TStartupEnd::ShowMainWindow);
+
+  char bytes[2] = {};
+  EXPECT_EQ(read(fds[0], bytes, sizeof bytes), 1);
+  EXPECT_EQ(bytes[0], LaunchStartedByte);
+  EXPECT_EQ(read(fds[0], bytes, sizeof bytes), 0) << "the pipe ends after the signal";
+  EXPECT_EQ(std::getenv(LaunchStartedVariable), nullptr);
+  close(fds[0]);
+  close(fds[1]);  // now /dev/null
 }
 
 // Each failure stops the relocation with an error that names the path and
