@@ -54,7 +54,10 @@ bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, co
 // so that a link planted there (in place of desktop.ini or a shortcut) is
 // replaced rather than followed. The settings file is replaced whole by
 // each write, never changed in place: its protection needs no lifting
-// first.
+// first. Its hidden attribute also lists it in the folder's ".hidden" for
+// the file managers; that list is hidden itself, so the clean-up of the
+// folder's plain files leaves it with the lines of the package's hidden
+// files.
 void TMainTavoUpdateForm::CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& TargetFolder) {
   const UnicodeString settings = u"desktop.ini";
 

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "files/HiddenList.h"
+#include "files/DirectoryListing.h"
 #include "files/FileAttributesFd.h"
+#include "files/FolderHandle.h"
 
 namespace {
 
@@ -127,7 +130,31 @@ void FileSetAttr(const UnicodeString& path, uint32_t attrs) {
       [&](const char* text, size_t n) { return ::setxattr(p.c_str(), kDosAttrib, text, n, 0); },
       [&] { return ::removexattr(p.c_str(), kDosAttrib); },
   };
-  ApplyAttributes(io, st, attrs, path);
+  // The entry's name is the path's last part, listed in the folder before
+  // it ("/" has no such name and no list).
+  UnicodeString entry = path;
+  while (entry.size() > 1 && entry.back() == PathDelim) entry.pop_back();
+  const UnicodeString name = ExtractFileName(entry);
+  if (name.empty()) {
+    ApplyAttributes(io, st, attrs, path);
+    return;
+  }
+  const UnicodeString folderPath = ExtractFilePath(entry);
+  const bool hidden = (attrs & faHidden) != 0;
+  TFolderHandle folder;
+  try {
+    folder = TFolderHandle::Open(folderPath.empty() ? UnicodeString(u".") : folderPath);
+  } catch (const EFileSystemError&) {
+    // A folder that may be passed but not read holds no list that could be
+    // read either; only hiding needs one.
+    if (hidden) throw;
+    ApplyAttributes(io, st, attrs, path);
+    return;
+  }
+  ChangeWithHiddenList(folder, name, hidden, [&] {
+    ApplyAttributes(io, st, attrs, path);
+    return true;
+  });
 }
 
 uint32_t FdGetAttr(int fd, const struct stat& st) {

@@ -5,6 +5,9 @@
 //   - hidden and system live in the extended attribute user.DOSATTRIB as the
 //     text "0x" and the hexadecimal attribute word, as Wine and Samba keep
 //     them, so that programs running under Wine see them;
+//   - hidden is also a line in the list of hidden files of the entry's
+//     folder (".hidden", files/HiddenList.h), the only hidden mark that
+//     Linux file managers read;
 //   - a folder keeps read-only there too: on the suite's home system the
 //     read-only mark of a folder does not stop files being made in it, and
 //     taking the write bits away would.
@@ -27,6 +30,9 @@ uint32_t FileGetAttr(const UnicodeString& path);
 // False where FileGetAttr would raise.
 bool TryFileGetAttr(const UnicodeString& path, uint32_t& attrs);
 // Applies read-only, hidden and system from the word; other bits are
-// ignored. Raises EOSError when the file is missing, and when hidden or
-// system must be set on a file system without user extended attributes.
+// ignored. The path's last part is listed in its folder's list of hidden
+// files while it is hidden, and taken off otherwise. Raises EOSError when
+// the file is missing, when hidden or system must be set on a file system
+// without user extended attributes, and when the list cannot be read or
+// written (EFileSystemError).
 void FileSetAttr(const UnicodeString& path, uint32_t attrs);

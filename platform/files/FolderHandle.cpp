@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/HiddenList.h"
 #include "files/FileAttributes.h"
 #include "files/FileAttributesFd.h"
 
@@ -185,7 +186,10 @@ void TFolderHandle::SetEntryAttributes(const UnicodeString& Name, uint32_t Attr)
   if (S_ISREG(st.st_mode) && st.st_nlink > 1)
     throw EFileSystemError(u"Cannot set the attributes of", PathOf(Name),
                            u"The file has other names (hard links); its attributes are not its own alone.");
-  FdSetAttr(fd, st, Attr, PathOf(Name));
+  ChangeWithHiddenList(*this, Name, (Attr & faHidden) != 0, [&] {
+    FdSetAttr(fd, st, Attr, PathOf(Name));
+    return true;
+  });
 }
 
 std::vector<TSearchEntry> TFolderHandle::List(const UnicodeString& Mask) const {

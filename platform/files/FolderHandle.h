@@ -91,6 +91,12 @@ class TFolderHandle {
   // to the entry Name: a file or folder opened without following a link.
   // A file with more than one name (hard links) is refused, since its
   // attributes are not its own alone. Raises EFileSystemError.
+  //
+  // An entry's name is also listed in this folder's list of hidden files
+  // while it is hidden, and taken off when it is not (files/HiddenList.h).
+  // A folder changing its own attributes has no such line: the handle
+  // knows no folder above it (it may have been reached through links), so
+  // whoever hides a folder does it through the folder that holds it.
   void SetAttributes(uint32_t Attr) const;
   void SetEntryAttributes(const UnicodeString& Name, uint32_t Attr) const;
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "files/HiddenList.h"
+#include "files/FileAttributes.h"
 #include "files/FileAttributesFd.h"
 
 namespace {
@@ -127,6 +129,7 @@ void TSafeFileWriter::SetAttributes(uint32_t attrs) {
   if (FFd < 0 || ::fstat(FFd, &st) != 0)
     throw EOSError(u"Cannot set the attributes of \"" + FFileName + u"\". " + SysErrorMessage(FFd < 0 ? EBADF : errno));
   FdSetAttr(FFd, st, attrs, FFileName);
+  FHidden = (attrs & faHidden) != 0;
 }
 
 void TSafeFileWriter::SetExecutable() {
@@ -153,12 +156,17 @@ bool TSafeFileWriter::TryCommit(int* error) {
   // A file whose bytes did not all arrive never takes the name.
   if (FBroken) throw EWriteError(u"Stream write error. The file \"" + FFileName + u"\" is incomplete.");
   if (FTempName.empty()) return true;
-  if (::renameat(FFolder.NativeHandle(), FTempName.c_str(), FFolder.NativeHandle(), FName.c_str()) != 0) {
-    if (error != nullptr) *error = errno;
-    return false;
-  }
-  FTempName.clear();
-  return true;
+  int renameError = 0;
+  const bool renamed = ChangeWithHiddenList(FFolder, Utf8ToString(FName), FHidden, [&] {
+    if (::renameat(FFolder.NativeHandle(), FTempName.c_str(), FFolder.NativeHandle(), FName.c_str()) != 0) {
+      renameError = errno;
+      return false;
+    }
+    FTempName.clear();
+    return true;
+  });
+  if (!renamed && error != nullptr) *error = renameError;
+  return renamed;
 }
 
 void TSafeFileWriter::Commit() {

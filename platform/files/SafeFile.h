@@ -10,6 +10,11 @@
 // the final name as it is: a link is replaced, not followed, and a file with
 // other names (hard links) keeps its content, mode and attributes under
 // those names.
+//
+// Hidden is also kept as a line of the folder's list of hidden files
+// (files/HiddenList.h), which takes the file's final name: added before
+// the rename for a hidden file, taken off after it for any other, so the
+// list is right once the file bears its name.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +52,9 @@ class TSafeFileWriter {
   // EWriteError naming the file.
   void CopyFrom(const UnicodeString& source);
   // Gives the new file read-only, hidden and system from the attribute word
-  // (files/FileAttributes.h) before it takes its name. Raises EOSError.
+  // (files/FileAttributes.h) before it takes its name; the last word given
+  // decides whether the name is listed as hidden at the commit. Raises
+  // EOSError.
   void SetAttributes(uint32_t attrs);
   // Lets the new file be run (a launcher, a program).
   void SetExecutable();
@@ -55,13 +62,17 @@ class TSafeFileWriter {
   // Flushes (with Sync) and closes the new file; raises EWriteError. Once is
   // enough; TryCommit and Commit call it.
   void Finish();
-  // Gives the new file its name, replacing what bears it. False with the
-  // system's reason (an errno value) when the name cannot be taken (a
-  // folder of that name, an entry that may not be replaced); the temporary
-  // file stays, and TryCommit may be called again.
+  // Gives the new file its name, replacing what bears it, and lists the
+  // name in the folder's list of hidden files, or takes it off, as the new
+  // file is hidden or not. False with the system's reason (an errno value)
+  // when the name cannot be taken (a folder of that name, an entry that may
+  // not be replaced); the temporary file stays, a line added for it is
+  // taken back, and TryCommit may be called again. Raises EFileSystemError
+  // when the list cannot be read or written: before the rename for a
+  // hidden file (which then keeps the temporary file), after it otherwise.
   bool TryCommit(int* error = nullptr);
   // Finish and the rename; raises EFCreateError "Cannot create file "%s". %s"
-  // when the rename fails.
+  // when the rename fails, and EFileSystemError as TryCommit.
   void Commit();
 
   const UnicodeString& FileName() const { return FFileName; }
@@ -77,4 +88,5 @@ class TSafeFileWriter {
   std::string FTempName;    // in the folder; empty once renamed or removed
   int FFd = -1;
   bool FBroken = false;  // a write or the flush failed
+  bool FHidden = false;  // the new file carries the hidden attribute
 };

@@ -54,7 +54,11 @@ std::string DesktopFromUserDirs(const std::string& home) {
   return found;
 }
 
+// The environment's XDG_DESKTOP_DIR comes first, so that a script or a
+// test can direct the desktop without a user-dirs.dirs of its own.
 std::string DesktopFolder() {
+  std::string fromEnvironment = AbsoluteFromEnvironment("XDG_DESKTOP_DIR");
+  if (!fromEnvironment.empty()) return fromEnvironment;
   const std::string home = HomeFolder();
   if (home.empty()) return std::string();
   std::string dir = DesktopFromUserDirs(home);

@@ -240,7 +240,8 @@ class EndToEndTest : public ::testing::Test {
   fs::path home() const { return temp_.path() / "home"; }
   std::vector<std::pair<std::string, std::string>> Environment() const {
     return {{"HOME", home().string()}, {"DISPLAY", xvfb_->display()}, {"QT_QPA_PLATFORM", "xcb"},
-            {"XDG_DATA_HOME", ""},     {"XDG_CONFIG_HOME", ""},       {"XDG_RUNTIME_DIR", ""}};
+            {"XDG_DATA_HOME", ""},     {"XDG_CONFIG_HOME", ""},       {"XDG_RUNTIME_DIR", ""},
+            {"XDG_DESKTOP_DIR", ""}};
   }
 
   // Waits for the main window. After a relocation, a user without
@@ -341,6 +342,7 @@ TEST_F(EndToEndTest, AnOpenSuiteWindowStopsTheInstallation) {
   ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");  // its own window is not needed
   ScopedEnv data("XDG_DATA_HOME", std::nullopt);
   ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  ScopedEnv desktop("XDG_DESKTOP_DIR", std::nullopt);
   for (const char* suiteClass : {"TmMainTavoMenuF", "TvPrijavaTAVOF", "TvGesloTAVOF"}) {
     SCOPED_TRACE(suiteClass);
     const xcb_window_t suite = x_->CreateWindowOfClass(suiteClass);

@@ -1,7 +1,8 @@
 // The installation run inside the test process, on packages the tests
 // write: the rows with their module, flag and attributes, pre-cleaning and
-// the remote-help rename, the desktop folder with its shortcuts and
-// desktop.ini, the refusals, a wrong password, and the retry dialog.
+// the remote-help rename, the desktop folder with its shortcuts,
+// desktop.ini and its list of hidden files, the refusals, a wrong
+// password, and the retry dialog.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -102,6 +103,7 @@ class InstallationTest : public ::testing::Test {
   TempDir temp_;
   ScopedEnv home_{"HOME", home().string()};
   ScopedEnv config_{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv desktop_{"XDG_DESKTOP_DIR", std::nullopt};
   ScopedEnv display_{"DISPLAY", std::nullopt};
   ScopedEnv password_{"TAVO_PACKAGE_PASSWORD", std::nullopt};
   RecordingDialogs dialogs_;
@@ -177,23 +179,27 @@ TEST_F(InstallationTest, WritesTheSelectedRowsWithTheirAttributesAndMakesTheDesk
   for (const char* folder : {"Frf", "Xls"}) EXPECT_TRUE(fs::is_directory(lumar() / folder));
   EXPECT_TRUE(fs::is_directory(target() / "Tools"));
   // No temporary file is left beside a written one.
-  EXPECT_EQ(Names(lumar() / "Prg"), (std::vector<std::string>{"capitals.fs", "protected.fs", "system.fs"}));
+  // The hidden file is listed for the file managers.
+  EXPECT_EQ(Names(lumar() / "Prg"),
+            (std::vector<std::string>{".hidden", "capitals.fs", "protected.fs", "system.fs"}));
+  EXPECT_EQ(ReadFile(lumar() / "Prg/.hidden"), "protected.fs\n");
 
   // Eight shortcuts: Zavikon is not made.
   EXPECT_EQ(Names(desktopFolder()),
-            (std::vector<std::string>{"Lumarija.desktop", "Moskarin.desktop", "Nadgradnja TAVO.desktop",
+            (std::vector<std::string>{".hidden", "Lumarija.desktop", "Moskarin.desktop", "Nadgradnja TAVO.desktop",
                                       "Nuvelica.desktop", "Oddaljena pomoč.desktop", "Pelinar.desktop",
                                       "Trombek.desktop", "Uporabniška navodila.desktop", "desktop.ini"}));
   const std::string lumarDir = lumar().string();
   EXPECT_EQ(ReadFile(desktopFolder() / "Oddaljena pomoč.desktop"),
-            "[Desktop Entry]\nType=Application\nName=Oddaljena pomoč\nExec=\"" + lumarDir +
-                "/VAvozAreror.exe\"\nPath=" + lumarDir + "/\n");
+            "[Desktop Entry]\nType=Application\nName=Oddaljena pomoč\nExec=wine \"" + lumarDir +
+                "/VAvozAreror.exe\"\nPath=" + lumarDir + "/\nIcon=application-x-ms-dos-executable\n");
   EXPECT_EQ(fs::status(desktopFolder() / "Lumarija.desktop").permissions() & fs::perms::owner_exec,
             fs::perms::owner_exec);
   EXPECT_EQ(ReadFile(desktopFolder() / "desktop.ini"),
             "[ViewState]\r\nMode=\r\nVid=\r\nFolderType=Pictures\r\n[.ShellClassInfo]\r\nIconFile=" + lumarDir +
                 "/Shemko.exe\r\nIconIndex=0\r\nInfoTip=QX sistemi - Tavoris\r\n");
   EXPECT_EQ(AttrOf(desktopFolder() / "desktop.ini"), faSysFile | faHidden);
+  EXPECT_EQ(ReadFile(desktopFolder() / ".hidden"), "desktop.ini\n");
   EXPECT_EQ(AttrOf(desktopFolder()), faReadOnly | faSysFile);
 }
 
@@ -216,7 +222,8 @@ TEST_F(InstallationTest, AnEmptyPackageIsCompleteAndTheDesktopFolderIsRemade) {
   EXPECT_EQ(Install(), u"");
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Namestitev TAVO je končana, 0/0 datotek je razpakirano!"));
-  EXPECT_EQ(Names(desktopFolder()), (std::vector<std::string>{"Nadgradnja TAVO.desktop", "Oddaljena pomoč.desktop",
+  EXPECT_EQ(Names(desktopFolder()), (std::vector<std::string>{".hidden", "Nadgradnja TAVO.desktop",
+                                                               "Oddaljena pomoč.desktop",
                                                                "Uporabniška navodila.desktop", "desktop.ini"}));
   EXPECT_EQ(ReadFile(desktopFolder() / "desktop.ini"),
             "[ViewState]\r\nMode=\r\nExtra=1\r\nVid=\r\nFolderType=Pictures\r\n[.ShellClassInfo]\r\nIconFile=" +
@@ -410,7 +417,7 @@ TEST_F(InstallationTest, LinksBelowTheTargetAndTheDesktopAreNeverFollowed) {
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text.toStdString(), "Ciljne mape ni možno kreirati!\n\n" + lumar().string() +
                                                       "/Shemko\n\n" + StringToUtf8(SLinkNotFollowed));
-  EXPECT_EQ(Names(outside), (std::vector<std::string>{"Shemko", "a.ico", "secret"}));
+  EXPECT_EQ(Names(outside), (std::vector<std::string>{".hidden", "Shemko", "a.ico", "secret"}));
   EXPECT_EQ(Names(outside / "Shemko"), std::vector<std::string>{"s.sql"});
   ExpectNoSummary();
 
@@ -438,7 +445,7 @@ TEST_F(InstallationTest, LinksBelowTheTargetAndTheDesktopAreNeverFollowed) {
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Ciljne mape ni možno kreirati!"));
   EXPECT_EQ(FileGetAttr(Utf8ToString(outside.string())), faDirectory);
-  EXPECT_EQ(Names(outside), (std::vector<std::string>{"Shemko", "a.ico", "secret"}));
+  EXPECT_EQ(Names(outside), (std::vector<std::string>{".hidden", "Shemko", "a.ico", "secret"}));
 }
 
 // Closing the window during the walk ends the run after the current file:
@@ -466,6 +473,37 @@ TEST_F(InstallationTest, ClosingTheWindowEndsTheWalkAfterTheCurrentFile) {
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(ReadFile(target() / ("f" + std::to_string(i) + ".txt")), i < 2 ? "new " + std::to_string(i) : "old");
   EXPECT_TRUE(Names(desktopFolder()).empty()) << "no desktop integration";
+}
+
+// Run twice into a desktop that the environment directs: the launchers
+// start what their targets are, and the desktop folder's list of hidden
+// files names desktop.ini and the package's hidden file once each, and is
+// kept by the clean-up of the folder.
+TEST_F(InstallationTest, ASecondRunKeepsTheDesktopFoldersListOfHiddenFilesWithoutDuplicates) {
+  const fs::path desktop = temp_.path() / "desk";
+  ScopedEnv directed("XDG_DESKTOP_DIR", desktop.string());
+  const fs::path folder = desktop / "QX sistemi - TAVO";
+  WritePackage(package(), {
+      {u"{app}\\Lumar", u"Shemko.exe", "MZ program"},
+      {u"{app}\\Lumar", u"Lumar.chm", "manual"},
+      {u"{userdesktop}\\QX sistemi - TAVO", u"Thumbs.db", "thumbnails", std::nullopt, u"hidden;system"},
+  });
+  for (int run = 1; run <= 2; ++run) {
+    dialogs_.shown.clear();
+    EXPECT_EQ(Install(), u"") << "run " << run;
+    ASSERT_EQ(dialogs_.shown.size(), 1u) << "run " << run;
+    EXPECT_EQ(dialogs_.shown[0].title, "Sporočilo") << "run " << run;
+    EXPECT_EQ(ReadFile(folder / ".hidden"), "Thumbs.db\ndesktop.ini\n") << "run " << run;
+    EXPECT_EQ(AttrOf(folder / ".hidden"), faHidden) << "run " << run;
+    EXPECT_EQ(AttrOf(folder / "Thumbs.db"), faHidden | faSysFile) << "run " << run;
+  }
+  EXPECT_FALSE(fs::exists(home() / "Desktop"));
+  const std::string lumarDir = lumar().string();
+  EXPECT_EQ(ReadFile(folder / "Uporabniška navodila.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Uporabniška navodila\nExec=xdg-open \"" + lumarDir +
+                "/Lumar.chm\"\nPath=" + lumarDir + "/\nIcon=x-office-document\n");
+  EXPECT_NE(ReadFile(folder / "Nadgradnja TAVO.desktop").find("\nExec=wine \"" + lumarDir + "/Shemko.exe\"\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class SpecialFoldersTest : public ::testing::Test {
   ScopedEnv home_{"HOME", home().string()};
   ScopedEnv data_{"XDG_DATA_HOME", std::nullopt};
   ScopedEnv config_{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv desktop_{"XDG_DESKTOP_DIR", std::nullopt};
 };
 
 TEST_F(SpecialFoldersTest, LocalAppDataFollowsXdgDataHome) {
@@ -54,6 +55,22 @@ TEST_F(SpecialFoldersTest, DesktopComesFromUserDirs) {
   WriteFile(temp_.path() / "config/user-dirs.dirs",
             "XDG_DESKTOP_DIR=\"" + (temp_.path() / "desk").string() + "\"\n");
   EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), U(temp_.path() / "desk"));
+}
+
+// The environment directs the desktop over user-dirs.dirs, even without a
+// home folder; a relative path there is ignored.
+TEST_F(SpecialFoldersTest, XdgDesktopDirOfTheEnvironmentWins) {
+  fs::create_directories(home() / ".config");
+  WriteFile(home() / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Namizje\"\n");
+  {
+    ScopedEnv desktop("XDG_DESKTOP_DIR", (temp_.path() / "run/desk").string() + "/");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), U(temp_.path() / "run/desk"));
+    EXPECT_TRUE(fs::is_directory(temp_.path() / "run/desk")) << "a missing folder is created";
+    ScopedEnv noHome("HOME", std::nullopt);
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), U(temp_.path() / "run/desk"));
+  }
+  ScopedEnv relative("XDG_DESKTOP_DIR", "desk");
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), U(home() / "Namizje"));
 }
 
 TEST_F(SpecialFoldersTest, AFolderThatCannotBeGivenIsEmptyText) {

@@ -97,6 +97,7 @@ class UnattendedRunTest : public ::testing::Test {
   ScopedEnv display_{"DISPLAY", std::nullopt};
   ScopedEnv data_{"XDG_DATA_HOME", std::nullopt};
   ScopedEnv config_{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv desktop_{"XDG_DESKTOP_DIR", std::nullopt};
   ScopedEnv password_{"TAVO_PACKAGE_PASSWORD", std::nullopt};
 };
 

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "core/Exceptions.h"
 #include "desktop/DesktopLauncher.h"
+#include "desktop/ProgramSearch.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/ProfileString.h"
@@ -130,19 +131,98 @@ TEST(SafeFileWriter, ReplacesOnlyOnCommit) {
   }
 }
 
-TEST(DesktopLauncher, WritesAnExecutableLauncher) {
+// Each kind of target gets the Exec line and icon that can start it; the
+// working folder is the launcher's Path whatever the kind.
+TEST(DesktopLauncher, ExecAndIconFollowWhatTheTargetIs) {
   TempDir dir;
-  const UnicodeString link = dir.File("Lumarija.desktop");
+  WriteFile(dir.Path("Nadgradnja"), std::string("MZ\x90\x00", 4) + "the rest of a Windows program");
+  WriteFile(dir.Path("native"), "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(dir.Path("native"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  WriteFile(dir.Path("Lumar.chm"), "ITSF");
+  WriteFile(dir.Path("MZ-notes.txt"), "Mz is not the mark");
+  const std::string folder = dir.path().string() + "/";
+  struct Case {
+    const char* target;  // in the folder; a missing one is judged by its name
+    std::string exec;
+    const char* icon;
+  } cases[] = {
+      {"Missing.exe", "wine \"" + folder + "Missing.exe\"", "application-x-ms-dos-executable"},
+      {"SHEMKO.EXE", "wine \"" + folder + "SHEMKO.EXE\"", "application-x-ms-dos-executable"},
+      {"Nadgradnja", "wine \"" + folder + "Nadgradnja\"", "application-x-ms-dos-executable"},
+      {"Lumar.chm", "xdg-open \"" + folder + "Lumar.chm\"", "x-office-document"},
+      {"MZ-notes.txt", "xdg-open \"" + folder + "MZ-notes.txt\"", "x-office-document"},
+      {"missing", "xdg-open \"" + folder + "missing\"", "x-office-document"},
+      {"native", "\"" + folder + "native\"", "application-x-executable"},
+  };
+  for (const Case& c : cases) {
+    const UnicodeString target = dir.File(c.target);
+    ASSERT_TRUE(SaveDesktopLauncher(dir.File("link.desktop"), u"Lumarija", target, dir.File(""))) << c.target;
+    EXPECT_EQ(ReadFile(dir.Path("link.desktop")), "[Desktop Entry]\nType=Application\nName=Lumarija\nExec=" + c.exec +
+                                                       "\nPath=" + folder + "\nIcon=" + c.icon + "\n")
+        << c.target;
+  }
+}
+
+TEST(DesktopLauncher, WritesAnExecutableLauncherWithItsReservedCharactersEscaped) {
+  TempDir dir;
   WriteFile(dir.Path("Lumarija.desktop"), "stale");
-  ASSERT_TRUE(SaveDesktopLauncher(link, u"Lumarija", u"/opt/QX sistemi/Lumar/Lumar.exe", u"/opt/QX sistemi/Lumar/"));
-  EXPECT_EQ(ReadFile(dir.Path("Lumarija.desktop")),
-            "[Desktop Entry]\nType=Application\nName=Lumarija\nExec=\"/opt/QX sistemi/Lumar/Lumar.exe\"\n"
-            "Path=/opt/QX sistemi/Lumar/\n");
+  ASSERT_TRUE(SaveDesktopLauncher(dir.File("Lumarija.desktop"), u"Lumarija", u"/opt/QX sistemi/Lumar/Lumar.exe",
+                                  u"/opt/QX sistemi/Lumar/"));
   struct stat st;
   ASSERT_EQ(stat(dir.Path("Lumarija.desktop").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
+  // In the file a backslash of the Exec value is doubled once more.
+  ASSERT_TRUE(SaveDesktopLauncher(dir.File("Lumarija.desktop"), u"Lumarija", u"/a\\b.exe", u"/"));
+  EXPECT_NE(ReadFile(dir.Path("Lumarija.desktop")).find("Exec=wine \"/a\\\\\\\\b.exe\"\n"), std::string::npos);
   EXPECT_EQ(DesktopExecQuote(u"/a\"b$c%d"), u"\"/a\\\"b\\$c%%d\"");
   EXPECT_FALSE(SaveDesktopLauncher(dir.File("missing/x.desktop"), u"x", u"/x", u"/"));
+}
+
+// Sets PATH for the scope.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& value) {
+    if (const char* old = std::getenv("PATH")) old_ = old;
+    setenv("PATH", value.c_str(), 1);
+  }
+  ~ScopedPath() {
+    if (old_.empty()) unsetenv("PATH");
+    else setenv("PATH", old_.c_str(), 1);
+  }
+
+ private:
+  std::string old_;
+};
+
+TEST(DesktopLauncher, WineIsFoundOnlyAsAnExecutableFileInAnAbsoluteFolderOfPath) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("plain"));
+  std::filesystem::create_directories(dir.Path("bin"));
+  std::filesystem::create_directories(dir.Path("folder/wine"));
+  WriteFile(dir.Path("plain/wine"), "not executable");
+  WriteFile(dir.Path("bin/wine"), "#!/bin/sh\n");
+  std::filesystem::permissions(dir.Path("bin/wine"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  const std::string plain = dir.Path("plain").string(), bin = dir.Path("bin").string();
+  {
+    ScopedPath path(plain + ":" + dir.Path("folder").string() + "::relative");
+    EXPECT_FALSE(IsWineOnPath()) << "a file without execute permission, a folder, no relative entry";
+  }
+  {
+    ScopedPath path(plain + ":" + bin + "/");
+    EXPECT_TRUE(IsWineOnPath());
+    EXPECT_EQ(FindProgramOnPath(u"wine"), dir.File("bin/wine"));
+  }
+  {
+    // A relative entry depends on where a launcher is started from.
+    std::error_code ec;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ScopedPath path("bin");
+    EXPECT_FALSE(IsWineOnPath());
+    std::filesystem::current_path(here, ec);
+  }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The folder handle and the safe writer below it: links planted below an
 // open folder are never followed, neither to open a folder, nor to read,
 // write, delete, rename or change attributes; a file with other names
-// (hard links) is replaced, never changed in place.
+// (hard links) is replaced, never changed in place. The folder's list of
+// hidden files follows the hidden attribute of its entries.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
+#include "files/HiddenList.h"
 #include "files/FileAttributes.h"
 #include "files/FolderHandle.h"
 #include "files/ProfileString.h"
@@ -163,6 +166,159 @@ TEST_F(FolderHandleTest, ANameThatCannotBeTakenKeepsTheOldFileAndMayBeTriedAgain
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(dir_.Path("inside"))) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0u) << "no temporary file is left";
+}
+
+// The list of hidden files that file managers read (".hidden") follows the
+// hidden attribute on every path that sets it, keeps the lines it does not
+// manage, and is itself only ever replaced, never written through.
+class HiddenListTest : public ::testing::Test {
+ protected:
+  std::string List() const {
+    return fs::exists(dir_.Path(".hidden")) ? ReadFile(dir_.Path(".hidden")) : std::string("<none>");
+  }
+  TFolderHandle Folder() const { return TFolderHandle::Open(dir_.File("")); }
+
+  TempDir dir_;
+};
+
+TEST_F(HiddenListTest, EachWayOfSettingAttributesListsAHiddenNameOnceAndTakesItOffWhenCleared) {
+  const TFolderHandle folder = Folder();
+  struct Way {
+    const char* what;
+    std::function<void(const std::string& name, uint32_t attrs)> set;
+  };
+  const Way ways[] = {
+      {"FileSetAttr", [&](const std::string& name, uint32_t attrs) { FileSetAttr(dir_.File(name), attrs); }},
+      {"SetEntryAttributes",
+       [&](const std::string& name, uint32_t attrs) { folder.SetEntryAttributes(Utf8ToString(name), attrs); }},
+      {"the safe writer",
+       [&](const std::string& name, uint32_t attrs) {
+         TSafeFileWriter writer(folder, Utf8ToString(name), TSafeFileWriter::NoSync);
+         writer.Write("new", 3);
+         if (attrs != 0) writer.SetAttributes(attrs);
+         writer.Commit();
+       }},
+  };
+  WriteFile(dir_.Path(".hidden"), "Thumbs.db\r\n\nkept");  // lines of someone else's
+  for (const Way& way : ways) {
+    WriteFile(dir_.Path("desktop.ini"), "x");
+    way.set("desktop.ini", faHidden | faSysFile);
+    EXPECT_EQ(List(), "Thumbs.db\r\n\nkept\ndesktop.ini\n") << way.what;
+    way.set("desktop.ini", faHidden | faSysFile | faReadOnly);
+    EXPECT_EQ(List(), "Thumbs.db\r\n\nkept\ndesktop.ini\n") << way.what << ": no second line";
+    EXPECT_EQ(FileGetAttr(dir_.File("desktop.ini")), faHidden | faSysFile | faReadOnly) << way.what;
+    way.set("desktop.ini", faSysFile);
+    EXPECT_EQ(List(), "Thumbs.db\r\n\nkept\n") << way.what;
+    EXPECT_EQ(FileGetAttr(dir_.File("desktop.ini")), faSysFile) << way.what;
+    fs::remove(dir_.Path("desktop.ini"));
+  }
+  uint32_t attrs = 0;
+  ASSERT_TRUE(folder.TryEntryAttributes(u".hidden", attrs));
+  EXPECT_EQ(attrs, faHidden) << "the list is hidden itself, so that clean-ups leave it";
+
+  // A folder is listed in the folder that holds it; a folder changing its
+  // own attributes knows of no such folder.
+  fs::create_directory(dir_.Path("Sub"));
+  folder.SetEntryAttributes(u"Sub", faHidden);
+  EXPECT_EQ(List(), "Thumbs.db\r\n\nkept\nSub\n");
+  const TFolderHandle sub = folder.OpenFolder(u"Sub");
+  sub.SetAttributes(0);
+  EXPECT_EQ(List(), "Thumbs.db\r\n\nkept\nSub\n");
+  sub.SetAttributes(faHidden);
+  EXPECT_FALSE(fs::exists(dir_.Path("Sub/.hidden")));
+
+  // A name that begins with "." is hidden by its name.
+  WriteFile(dir_.Path(".profile"), "");
+  FileSetAttr(dir_.File(".profile"), faHidden);
+  EXPECT_EQ(List(), "Thumbs.db\r\n\nkept\nSub\n");
+}
+
+TEST_F(HiddenListTest, AListWithoutNamesGoesAndAWriterThatReplacesAHiddenFileTakesItsLineOff) {
+  const TFolderHandle folder = Folder();
+  WriteFile(dir_.Path("a.fs"), "old");
+  FileSetAttr(dir_.File("a.fs"), faHidden);
+  EXPECT_EQ(List(), "a.fs\n");
+  {
+    // A new version without attributes: the line goes once it bears the
+    // name, and with it the list that has no other.
+    TSafeFileWriter writer(folder, u"a.fs", TSafeFileWriter::NoSync);
+    writer.Write("new", 3);
+    writer.Finish();
+    EXPECT_EQ(List(), "a.fs\n") << "the old file is still hidden";
+    writer.Commit();
+  }
+  EXPECT_EQ(List(), "<none>");
+  EXPECT_EQ(FileGetAttr(dir_.File("a.fs")), 0u);
+  FileSetAttr(dir_.File("a.fs"), 0);
+  EXPECT_EQ(List(), "<none>") << "no list is made for a name that is not hidden";
+}
+
+TEST_F(HiddenListTest, ANameTheWriterCannotTakeLeavesNoLineAndGetsItWhenItIsTaken) {
+  const TFolderHandle folder = Folder();
+  fs::create_directory(dir_.Path("desktop.ini"));
+  TSafeFileWriter writer(folder, u"desktop.ini", TSafeFileWriter::NoSync);
+  writer.Write("[x]", 3);
+  writer.SetAttributes(faHidden | faSysFile);
+  int error = 0;
+  EXPECT_FALSE(writer.TryCommit(&error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(List(), "<none>") << "the line added before the rename was taken back";
+  fs::remove(dir_.Path("desktop.ini"));
+  EXPECT_TRUE(writer.TryCommit());
+  EXPECT_EQ(List(), "desktop.ini\n");
+  EXPECT_EQ(FileGetAttr(dir_.File("desktop.ini")), faHidden | faSysFile);
+}
+
+// The order that an interruption cannot turn against the user: while the
+// change happens, the name is listed both when it is being hidden and when
+// it is being shown; a change that fails takes back only a line it added.
+TEST_F(HiddenListTest, TheNameIsListedWhileAnEntryIsBeingHiddenOrShown) {
+  const TFolderHandle folder = Folder();
+  std::string during;
+  auto change = [&](bool done) {
+    return [&, done] {
+      during = List();
+      return done;
+    };
+  };
+  EXPECT_TRUE(ChangeWithHiddenList(folder, u"a.fs", true, change(true)));
+  EXPECT_EQ(during, "a.fs\n");
+  EXPECT_TRUE(ChangeWithHiddenList(folder, u"a.fs", false, change(true)));
+  EXPECT_EQ(during, "a.fs\n");
+  EXPECT_EQ(List(), "<none>");
+
+  EXPECT_FALSE(ChangeWithHiddenList(folder, u"a.fs", true, change(false)));
+  EXPECT_EQ(List(), "<none>") << "the line added for a change that did not happen";
+  WriteFile(dir_.Path(".hidden"), "a.fs\n");
+  EXPECT_THROW(ChangeWithHiddenList(folder, u"a.fs", true, [] () -> bool { throw EOSError(u"failed"); }), EOSError);
+  EXPECT_FALSE(ChangeWithHiddenList(folder, u"a.fs", false, change(false)));
+  EXPECT_EQ(List(), "a.fs\n") << "a line that was there before stays";
+}
+
+TEST_F(HiddenListTest, TheListIsReplacedWhereALinkStandsAndBoundedWhenRead) {
+  const TFolderHandle folder = Folder();
+  fs::create_directory(dir_.Path("inside"));
+  WriteFile(dir_.Path("outside"), "secret\n");
+  fs::create_symlink(dir_.Path("outside"), dir_.Path("inside/.hidden"));
+  WriteFile(dir_.Path("inside/desktop.ini"), "");
+  const TFolderHandle inside = folder.OpenFolder(u"inside");
+  inside.SetEntryAttributes(u"desktop.ini", faHidden);
+  EXPECT_FALSE(fs::is_symlink(dir_.Path("inside/.hidden")));
+  EXPECT_EQ(ReadFile(dir_.Path("inside/.hidden")), "desktop.ini\n") << "the link's file is not read either";
+  EXPECT_EQ(ReadFile(dir_.Path("outside")), "secret\n");
+
+  // A list far larger than any list of names is not read; hiding fails
+  // with an error that names it, before the attribute changes.
+  WriteFile(dir_.Path(".hidden"), std::string(2 << 20, 'x'));
+  WriteFile(dir_.Path("big.ini"), "");
+  try {
+    FileSetAttr(dir_.File("big.ini"), faHidden);
+    FAIL() << "an oversized list was read";
+  } catch (const EOSError& e) {
+    EXPECT_NE(e.Message().find(dir_.File(".hidden")), std::u16string::npos) << StringToUtf8(e.Message());
+  }
+  EXPECT_EQ(FileGetAttr(dir_.File("big.ini")), 0u);
+  EXPECT_EQ(fs::file_size(dir_.Path(".hidden")), 2u << 20);
 }
 
 }  // namespace

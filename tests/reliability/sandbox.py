@@ -47,7 +47,7 @@ def bin_path(build_dir, name):
 def run_env(root):
     """The environment of a program run in a sandbox."""
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DESKTOP_DIR",
                  "TAVO_PACKAGE_PASSWORD", "TAVO_BUILD_ROOT"):
         env.pop(name, None)
     # The session's runtime folder, as a login provides it; without one Qt
