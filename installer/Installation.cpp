@@ -19,6 +19,7 @@
 #include "Main.h"
 #include "QtText.h"
 #include "core/Exceptions.h"
+#include "desktop/DesktopLauncher.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/SafeFile.h"
@@ -139,6 +140,14 @@ auto TMainTavoUpdateForm::BoundedStep(Step step) {
   }
 }
 
+UnicodeString InstallationSummary(int Walked, int RowCount) {
+  UnicodeString text = u"Namestitev TAVO je končana, " + IntToStr(Walked) + u"/" + IntToStr(RowCount) +
+                       u" datotek je razpakirano!\rNa namizju v mapi QX sistemi - TAVO so na voljo programi.";
+  // The suite's programs are Windows programs: here they run through Wine.
+  if (!IsWineOnPath()) text += u"\rZa zagon programov TAVO je potreben Wine, ki ni nameščen.";
+  return text;
+}
+
 void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
   FRunComplete = false;
   TRunScope run(*this);
@@ -210,9 +219,7 @@ void TMainTavoUpdateForm::btnNamestiClick(QObject*) {
     if (HasFileEntry(folders.lumar, u"VAvozAreror2.exe")) folders.lumar.Remove(u"VAvozAreror2.exe");
     Panel1->clear();
     FRunComplete = true;
-    MessageDlg(u"Namestitev TAVO je končana, " + IntToStr(walked) + u"/" + IntToStr(rowCount) +
-                   u" datotek je razpakirano!\rNa namizju v mapi QX sistemi - TAVO so na voljo programi.",
-               mtInformation, {mbOK});
+    MessageDlg(InstallationSummary(walked, rowCount), mtInformation, {mbOK});
   } else {
     MessageDlg(u"Namestitev TAVO ni bila uspešna!", mtError, {mbOK});
   }

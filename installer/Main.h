@@ -167,5 +167,10 @@ class TMainTavoUpdateForm : public QWidget, public TComponent {
   bool FWorkBoundHit = false;  // a step of the installation was stopped
 };
 
+// The summary of a complete installation: the rows walked out of the
+// package's rows and where the programs are; where Wine, which runs the
+// suite's programs here, is not installed, a sentence that says so.
+UnicodeString InstallationSummary(int Walked, int RowCount);
+
 // The program's main window, while it exists.
 extern TMainTavoUpdateForm* MainTavoUpdateForm;

@@ -81,9 +81,14 @@ UnicodeString TFolderHandle::PathOf(const UnicodeString& Name) const {
 TFolderHandle TFolderHandle::OpenFolder(const UnicodeString& Name, bool Create) const {
   CheckEntryName(FPath, Name);
   const std::string name = StringToUtf8(Name);
-  if (Create && ::mkdirat(FFd, name.c_str(), 0777) != 0 && errno != EEXIST)
-    throw EFileSystemError(u"Cannot create folder", PathOf(Name), SysErrorMessage(errno));
+  bool made = false;
+  if (Create) {
+    made = ::mkdirat(FFd, name.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST)
+      throw EFileSystemError(u"Cannot create folder", PathOf(Name), SysErrorMessage(errno));
+  }
   const int fd = ::openat(FFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (made && fd >= 0) GiveToFolderOwner(fd);
   if (fd < 0) {
     int error = errno;
     // A link to a folder fails with ENOTDIR on some systems: say what it is.
@@ -110,6 +115,14 @@ TFolderHandle TFolderHandle::Duplicate() const {
 bool TFolderHandle::OwnedByCurrentUser() const {
   struct stat st;
   return ::fstat(FFd, &st) == 0 && st.st_uid == ::geteuid();
+}
+
+void TFolderHandle::GiveToFolderOwner(int NewFd) const {
+  if (::geteuid() != 0) return;
+  struct stat st;
+  // Failing that, the entry stays the administrator's: it is whole and
+  // usable, only not the user's to change.
+  if (::fstat(FFd, &st) == 0 && st.st_uid != 0) (void)::fchown(NewFd, st.st_uid, st.st_gid);
 }
 
 bool TFolderHandle::OthersMayWrite() const {

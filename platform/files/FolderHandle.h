@@ -79,6 +79,12 @@ class TFolderHandle {
   // True when any user, beyond the owner and the folder's group, may make,
   // rename or delete entries in it.
   bool OthersMayWrite() const;
+  // Gives a file or folder just made in this folder (open as NewFd) the
+  // folder's owner and group, when the administrator made it in a folder of
+  // another user's: what the installer, started elevated for a user, makes
+  // on that user's desktop or below that user's home belongs to the user.
+  // Nothing for any other process.
+  void GiveToFolderOwner(int NewFd) const;
 
   // What Name is, without following a link.
   TEntryInfo Entry(const UnicodeString& Name) const;

@@ -69,6 +69,7 @@ void TSafeFileWriter::Create(const UnicodeString& name) {
     FFd = ::openat(FFolder.NativeHandle(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (FFd >= 0) {
       FTempName = std::move(temp);
+      FFolder.GiveToFolderOwner(FFd);
       return;
     }
     if (errno != EEXIST) break;

@@ -61,6 +61,31 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+// A PATH whose only folder holds a "wine", as where Wine is installed.
+std::string WithWine() {
+  static TempDir folder;
+  if (!fs::exists(folder.path() / "wine")) {
+    WriteFile(folder.path() / "wine", "#!/bin/sh\n");
+    fs::permissions(folder.path() / "wine", fs::perms(0755));
+  }
+  return folder.path().string();
+}
+
+// The summary says that the suite's programs need Wine only where it is
+// missing.
+TEST(InstallationSummary, AddsASentenceWhereWineIsMissing) {
+  const std::string lead =
+      "Namestitev TAVO je končana, 3/4 datotek je razpakirano!\rNa namizju v mapi QX sistemi - TAVO so na voljo "
+      "programi.";
+  {
+    ScopedEnv path("PATH", WithWine());
+    EXPECT_EQ(StringToUtf8(InstallationSummary(3, 4)), lead);
+  }
+  TempDir empty;
+  ScopedEnv path("PATH", empty.path().string());
+  EXPECT_EQ(StringToUtf8(InstallationSummary(3, 4)), lead + "\rZa zagon programov TAVO je potreben Wine, ki ni nameščen.");
+}
+
 class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,6 +168,7 @@ TEST_F(InstallationTest, WritesTheSelectedRowsWithTheirAttributesAndMakesTheDesk
 
   form_->chkZavik->setChecked(false);
   SetTarget(target().string() + "/");  // one trailing separator goes
+  const ScopedEnv path("PATH", WithWine());
   EXPECT_EQ(Install(), u"");
 
   ASSERT_EQ(dialogs_.shown.size(), 1u);

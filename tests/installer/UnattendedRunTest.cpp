@@ -17,6 +17,7 @@
 #include "PackageSupport.h"
 #include "Process.h"
 #include "TestSupport.h"
+#include "desktop/DesktopLauncher.h"
 
 namespace fs = std::filesystem;
 using namespace installertest;
@@ -31,11 +32,14 @@ namespace {
 
 const char* const kSummary =
     "Sporočilo: Namestitev TAVO je končana, %d/%d datotek je razpakirano!\n"
-    "Na namizju v mapi QX sistemi - TAVO so na voljo programi. [V redu]\n";
+    "Na namizju v mapi QX sistemi - TAVO so na voljo programi.%s [V redu]\n";
 
+// The summary as the program prints it; the program runs with this
+// process's PATH, which tells whether Wine is there.
 std::string Summary(int walked, int count) {
-  char text[256];
-  std::snprintf(text, sizeof text, kSummary, walked, count);
+  char text[320];
+  std::snprintf(text, sizeof text, kSummary, walked, count,
+                IsWineOnPath() ? "" : "\nZa zagon programov TAVO je potreben Wine, ki ni nameščen.");
   return text;
 }
 

@@ -321,4 +321,27 @@ TEST_F(HiddenListTest, TheListIsReplacedWhereALinkStandsAndBoundedWhenRead) {
   EXPECT_EQ(fs::file_size(dir_.Path(".hidden")), 2u << 20);
 }
 
+// What the administrator makes in a folder of another user's belongs to
+// that user; anywhere else it stays the administrator's.
+TEST_F(FolderHandleTest, TheAdministratorMakesEntriesForTheFoldersOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can give files away";
+  constexpr uid_t kUser = 4242;
+  fs::create_directory(dir_.Path("users"));
+  ASSERT_EQ(::chown(dir_.Path("users").c_str(), kUser, kUser), 0);
+  const TFolderHandle users = TFolderHandle::Open(dir_.File("users"));
+  const TFolderHandle made = users.OpenFolder(u"made", true);
+  TSafeFileWriter writer(made, u"written", TSafeFileWriter::NoSync);
+  writer.Write("x", 1);
+  writer.Commit();
+  struct stat st;
+  for (const char* path : {"users/made", "users/made/written"}) {
+    ASSERT_EQ(::lstat(dir_.Path(path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser) << path;
+    EXPECT_EQ(st.st_gid, kUser) << path;
+  }
+  Inside().OpenFolder(u"own", true);
+  ASSERT_EQ(::lstat(dir_.Path("inside/own").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+}
+
 }  // namespace
