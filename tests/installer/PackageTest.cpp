@@ -139,7 +139,7 @@ TEST(Package, TheExpanderAcceptsWhatUncompressAccepts) {
     std::string out;
     auto read = [&](void* buffer, size_t size) {
       const size_t n = std::min<size_t>({size, 1000, c.input.size() - at});
-      std::memcpy(buffer, c.input.data() + at, n);
+      if (n > 0) std::memcpy(buffer, c.input.data() + at, n);
       at += n;
       return n;
     };

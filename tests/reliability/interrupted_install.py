@@ -24,6 +24,7 @@ Prints how many kills landed before, during and after the writing, and the
 number of temporary files a kill left behind; exits 1 when any check fails.
 BUILD_DIR defaults to build/.
 """
+import contextlib
 import ctypes
 import os
 import struct
@@ -228,8 +229,11 @@ def main():
             if status != 0 or after != new_files:
                 failures.append(f"kill {i + 1}: the next run did not complete the installation "
                                 f"(status {status}):\n{err[-2000:]}")
+            # The next run's pre-cleaning may have removed some already
+            # (every plain file of Lumar/Shemko goes).
             for rel in temporary:
-                os.remove(os.path.join(box.target, rel))
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(os.path.join(box.target, rel))
             for failure in failures[reported:]:
                 print(failure, file=sys.stderr)
             reported = len(failures)
