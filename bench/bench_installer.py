@@ -150,6 +150,27 @@ class Measure:
         self.peak = usage.ru_maxrss * 1024
 
 
+def installer_home(work, program, qxsql, tree):
+    """A home in WORK with a copy of the program in its per-user folder, so
+    that the measured runs do not relocate, and an empty package beside it;
+    answers the copy, the package and the environment of a run there (no
+    display, TREE as the build root)."""
+    home = os.path.join(work, "home")
+    per_user = os.path.join(home, ".local", "share", "QX sistemi")
+    os.makedirs(per_user)
+    program_copy = os.path.join(per_user, "UpdateTAVO")
+    shutil.copy2(program, program_copy)
+    package = os.path.join(per_user, "UpdateTAVO.db3")
+    subprocess.run([qxsql, "--password", PASSWORD, package,
+                    "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, "
+                    "COMPONENTS text, FILE blob)"], check=True)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME",
+                                                            "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR",
+                                                            "TAVO_PACKAGE_PASSWORD")}
+    env.update(HOME=home, QT_QPA_PLATFORM="offscreen", TAVO_BUILD_ROOT=tree, LC_ALL="C.UTF-8")
+    return program_copy, package, env
+
+
 def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
@@ -168,31 +189,22 @@ def main():
         tree = os.path.join(work, "tree")
         print(f"Generating {FILES} files, {TOTAL // 1000000} MB ...", flush=True)
         largest = make_tree(tree)
-        home = os.path.join(work, "home")
-        per_user = os.path.join(home, ".local", "share", "QX sistemi")
-        os.makedirs(per_user)
-        shutil.copy2(program, os.path.join(per_user, "UpdateTAVO"))
-        package = os.path.join(per_user, "UpdateTAVO.db3")
+        program_copy, package, env = installer_home(work, program, qxsql, tree)
+        per_user = os.path.dirname(package)
         empty = os.path.join(work, "empty.db3")
-        subprocess.run([qxsql, "--password", PASSWORD, empty,
-                        "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, "
-                        "COMPONENTS text, FILE blob)"], check=True)
-
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME",
-                                                                "XDG_CONFIG_HOME", "TAVO_PACKAGE_PASSWORD")}
-        env.update(HOME=home, QT_QPA_PLATFORM="offscreen", TAVO_BUILD_ROOT=tree, LC_ALL="C.UTF-8")
+        shutil.copy2(package, empty)
         archive = os.path.join(work, "tree.tar.gz")
         target = os.path.join(work, "target")
 
         prepare, tar_c, install, tar_x = [], [], [], []
         for run in range(runs):
             shutil.copy2(empty, package)
-            prepare.append(Measure([os.path.join(per_user, "UpdateTAVO"), "/PREPARE", "/SUPPRESSMSGBOXES"],
+            prepare.append(Measure([program_copy, "/PREPARE", "/SUPPRESSMSGBOXES"],
                                    env, per_user))
             tar_c.append(Measure(["tar", "-I", "gzip -9", "-cf", archive, "-C", tree, "."]))
 
             fresh(target)
-            install.append(Measure([os.path.join(per_user, "UpdateTAVO"), "/SILENT", "/SUPPRESSMSGBOXES",
+            install.append(Measure([program_copy, "/SILENT", "/SUPPRESSMSGBOXES",
                                     "/DIR=" + target], env, per_user))
             fresh(target)
             tar_x.append(Measure(["tar", "-xzf", archive, "-C", target]))
@@ -232,18 +244,9 @@ def big_file_case(runs, program, qxsql, work, report):
     tree = os.path.join(work, "tree")
     print(f"\nGenerating one file of {BIG_FILE >> 20} MiB (random, text, zeros) ...", flush=True)
     make_big_tree(tree)
-    home = os.path.join(work, "home")
-    per_user = os.path.join(home, ".local", "share", "QX sistemi")
-    os.makedirs(per_user)
-    shutil.copy2(program, os.path.join(per_user, "UpdateTAVO"))
-    package = os.path.join(per_user, "UpdateTAVO.db3")
-    subprocess.run([qxsql, "--password", PASSWORD, package,
-                    "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, "
-                    "COMPONENTS text, FILE blob)"], check=True)
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME",
-                                                            "XDG_CONFIG_HOME", "TAVO_PACKAGE_PASSWORD")}
-    env.update(HOME=home, QT_QPA_PLATFORM="offscreen", TAVO_BUILD_ROOT=tree, LC_ALL="C.UTF-8")
-    prepare = Measure([os.path.join(per_user, "UpdateTAVO"), "/PREPARE", "/SUPPRESSMSGBOXES"], env, per_user)
+    program_copy, package, env = installer_home(work, program, qxsql, tree)
+    per_user = os.path.dirname(package)
+    prepare = Measure([program_copy, "/PREPARE", "/SUPPRESSMSGBOXES"], env, per_user)
     stored = int(subprocess.run([qxsql, "--password", PASSWORD, package, "select max(length(FILE)) from FILES"],
                                 check=True, capture_output=True, text=True).stdout.strip())
     archive = os.path.join(work, "big.tar.gz")
@@ -255,7 +258,7 @@ def big_file_case(runs, program, qxsql, work, report):
     install, tar_x = [], []
     for run in range(runs):
         fresh(target)
-        m = Measure([os.path.join(per_user, "UpdateTAVO"), "/SILENT", "/SUPPRESSMSGBOXES", "/DIR=" + target],
+        m = Measure([program_copy, "/SILENT", "/SUPPRESSMSGBOXES", "/DIR=" + target],
                     env, per_user, must_succeed=False)
         if m.code != 0:
             print(f"1 GiB file    installation FAILED with status {m.code} "
