@@ -1,24 +1,19 @@
-// The look of the installer: its font (Tahoma, 8 points at 96 dpi), the
-// widget style, and the set-up of the application object that the program
-// and the tests share.
+// The look of the installer and the set-up of its window system: its font
+// (Tahoma, 8 points), the widget style, the texts of the toolkit's own
+// buttons, and the handlers of the platform's hooks (error display, message
+// pump, wait cursor, message dialogs). The program and the tests share it;
+// the window system's back end implements it (qt/Appearance.cpp).
 #pragma once
 
-#include <QFont>
+#include "controls/Controls.h"
 
-class QLabel;
-
-// Tahoma at 8 points (11 pixels at 96 dpi). Where fontconfig does not know
-// Tahoma, the Tahoma-compatible font of Wine is loaded from its folder;
-// without it, a sans-serif font of close metrics.
-QFont InstallerFont();
-// True when InstallerFont is Tahoma itself.
+// Tahoma at 8 points, the font of the window and its dialogs.
+TFont InstallerFont();
+// True when the window system draws InstallerFont with Tahoma itself, not
+// with a face of close metrics.
 bool HasTahoma();
 
-// Gives a label the width of its text, as an auto-sized label has, never
-// narrower than it was laid out.
-void AutoSizeLabel(QLabel* label);
-
-// Prepares the application object (which must exist): name, style, font, the Qt translator of
-// the standard dialog texts, and the hooks of the platform layer (error
-// display, message pump, wait cursor). Call once, after LocalizeDialogTexts.
+// Prepares the application object (which must exist): name, style, font,
+// the translation of the toolkit's standard button texts, and the hooks of
+// the platform layer. Call once, after LocalizeDialogTexts.
 void InitializeApplication();

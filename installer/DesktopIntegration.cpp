@@ -3,11 +3,9 @@
 // order, desktop.ini written, and the protection set again.
 #include "DesktopIntegration.h"
 
-#include <QLabel>
 #include <cerrno>
 
 #include "FileHelpers.h"
-#include "Main.h"
 #include "desktop/DesktopLauncher.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
@@ -58,18 +56,20 @@ bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, co
 // the file managers; that list is hidden itself, so the clean-up of the
 // folder's plain files leaves it with the lines of the package's hidden
 // files.
-void TMainTavoUpdateForm::CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& TargetFolder) {
+void CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& TargetFolder, IRunView& View) {
   const UnicodeString settings = u"desktop.ini";
 
-  ShowStatus(u"Kreiranje bližnjic");
+  View.ShowStatus(u"Kreiranje bližnjic");
+  View.ProcessMessages();
   ChangeAttributes(Folder, faReadOnly | faSysFile, 0);
   DeleteFilesByMask(Folder, u"*.*");
   for (const TShortcut& shortcut : kShortcuts) {
-    if (shortcut.module == mdNone || IsModuleChecked(shortcut.module))
+    if (shortcut.module == mdNone || View.IsModuleChecked(shortcut.module))
       CreateShortcut(Folder, TargetFolder + shortcut.target, shortcut.name);
   }
 
-  ShowStatus(u"Nastavitev mape: " + Folder.Path());
+  View.ShowStatus(u"Nastavitev mape: " + Folder.Path());
+  View.ProcessMessages();
   WritePrivateProfileString(u"ViewState", u"Mode", u"", Folder, settings);
   WritePrivateProfileString(u"ViewState", u"Vid", u"", Folder, settings);
   WritePrivateProfileString(u"ViewState", u"FolderType", u"Pictures", Folder, settings);

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "RunView.h"
 #include "files/FolderHandle.h"
 #include "text/UnicodeText.h"
 
@@ -18,3 +19,11 @@ bool CreateShortcut(const UnicodeString& Folder, const UnicodeString& Target, co
 // The same in an open folder: a link of the shortcut's name is replaced,
 // never written through.
 bool CreateShortcut(const TFolderHandle& Folder, const UnicodeString& Target, const UnicodeString& Name);
+
+// Ends a complete installation in the desktop folder (open, below the
+// desktop): its protection lifted, its plain files removed, the shortcuts
+// made in order (those of the six modules only where the module's check box
+// is ticked), desktop.ini written and made hidden and system, and the
+// protection set again. The status line tells each stage. Raises
+// EFileSystemError.
+void CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& TargetFolder, IRunView& View);

@@ -2,11 +2,9 @@
 // dialogs by kind, their button captions and help texts, and the captions
 // of the other standard buttons. Each is a record that every lookup goes
 // through, so redirecting a record changes the text everywhere it is used
-// later. Qt's own standard buttons read the same records through
-// TDialogTextTranslator.
+// later. The window's own standard buttons read the same records
+// (qt/DialogTextTranslator.h).
 #pragma once
-
-#include <QTranslator>
 
 #include "text/UnicodeText.h"
 
@@ -29,14 +27,3 @@ extern TResStringRec SMsgDlgYes, SMsgDlgNo, SMsgDlgOK, SMsgDlgCancel, SMsgDlgHel
 
 // The record's current text.
 UnicodeString LoadResString(PResStringRec record);
-
-// Answers Qt's requests for the texts of its standard buttons (the contexts
-// QPlatformTheme and QGnomeTheme) from the records above; every other text
-// is left to Qt.
-class TDialogTextTranslator : public QTranslator {
- public:
-  using QTranslator::QTranslator;
-  bool isEmpty() const override { return false; }
-  QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                    int n = -1) const override;
-};

@@ -1,21 +1,12 @@
 #include "Main.h"
 
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QScreen>
-#include <QShowEvent>
 #include <cstdlib>
 
 #include "Appearance.h"
 #include "Dialogs.h"
 #include "FileHelpers.h"
-#include "QtText.h"
+#include "InstallationRun.h"
+#include "PreparationRun.h"
 #include "Settings.h"
 #include "Unattended.h"
 #include "shell/CommandLine.h"
@@ -36,15 +27,6 @@ constexpr int kPreparationOuterHeight = 120;
 // The longest target folder a /DIR= parameter gives.
 constexpr size_t kMaxDirLength = 260;
 
-TLeftTextCheckBox* ModuleCheckBox(QWidget* group, const char* name, const char16_t* caption, int left,
-                                  int top, int width) {
-  auto* box = new TLeftTextCheckBox(ToQString(caption), group);
-  box->setObjectName(name);
-  box->setGeometry(left, top, width, 17);
-  box->setChecked(true);
-  return box;
-}
-
 }  // namespace
 
 std::vector<UnicodeString> TargetFolderChoices() {
@@ -56,9 +38,8 @@ std::vector<UnicodeString> TargetFolderChoices() {
   return folders;
 }
 
-TMainTavoUpdateForm::TMainTavoUpdateForm(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner) {
+TMainTavoUpdateForm::TMainTavoUpdateForm(TComponent* AOwner) : TForm(AOwner, WindowClassName) {
   MainTavoUpdateForm = this;
-  setObjectName(WindowClassName);
   SetName(u"MainTavoUpdateForm");
   dbUpd = new TSQLite3Database(this);
   dbUpd->SetName(u"dbUpd");
@@ -69,6 +50,8 @@ TMainTavoUpdateForm::TMainTavoUpdateForm(TComponent* AOwner) : QWidget(nullptr),
   quFiles = new TSQLite3Query(this);
   quFiles->SetName(u"quFiles");
   SetUpFilesQuery(*quFiles, dbUpd);
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   FormCreate();
 }
 
@@ -77,82 +60,92 @@ TMainTavoUpdateForm::~TMainTavoUpdateForm() {
   if (MainTavoUpdateForm == this) MainTavoUpdateForm = nullptr;
 }
 
+TCheckBox* TMainTavoUpdateForm::ModuleCheckBox(const UnicodeString& Name, const UnicodeString& Caption, int Left,
+                                               int Top, int Width) {
+  auto* box = new TCheckBox(this);
+  box->SetName(Name);
+  box->SetParent(GroupBox1);
+  box->SetBounds(Left, Top, Width, 17);
+  box->SetAlignment(taLeftJustify);
+  box->SetCaption(Caption);
+  box->SetChecked(true);
+  return box;
+}
+
 void TMainTavoUpdateForm::CreateControls() {
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFont(InstallerFont());
-  setFixedSize(kClientWidth, kClientHeight);
+  SetBorderStyle(bsSingle);
+  SetBorderIcons(biSystemMenu | biMinimize);
+  SetPosition(poScreenCenter);
+  SetFont(InstallerFont());
+  SetClientSize(kClientWidth, kClientHeight);
 
-  Label1 = new QLabel(QStringLiteral("Izbira ciljnega mesta"), this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(14, 23, 98, 13);
-  AutoSizeLabel(Label1);
+  Label1 = new TLabel(this);
+  Label1->SetName(u"Label1");
+  Label1->SetParent(this);
+  Label1->SetBounds(14, 23, 98, 13);
+  Label1->SetCaption(u"Izbira ciljnega mesta");
 
-  edtCiljnaMapa = new QComboBox(this);
-  edtCiljnaMapa->setObjectName("edtCiljnaMapa");
-  edtCiljnaMapa->setEditable(true);
-  edtCiljnaMapa->setInsertPolicy(QComboBox::NoInsert);
-  for (const UnicodeString& folder : TargetFolderChoices()) edtCiljnaMapa->addItem(ToQString(folder));
-  edtCiljnaMapa->setCurrentIndex(0);
-  edtCiljnaMapa->setGeometry(14, 42, 573, 21);
+  edtCiljnaMapa = new TComboBox(this);
+  edtCiljnaMapa->SetName(u"edtCiljnaMapa");
+  edtCiljnaMapa->SetParent(this);
+  for (const UnicodeString& folder : TargetFolderChoices()) edtCiljnaMapa->AddItem(folder);
+  edtCiljnaMapa->SetItemIndex(0);
+  edtCiljnaMapa->SetBounds(14, 42, 573, 21);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Programi"), this);
-  GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(14, 76, 573, 113);
-  chkLumar = ModuleCheckBox(GroupBox1, "chkLumar", u"Lumarija", 22, 36, 137);
-  chkPelin = ModuleCheckBox(GroupBox1, "chkPelin", u"Pelinar", 206, 36, 161);
-  chkTromb = ModuleCheckBox(GroupBox1, "chkTromb", u"Trombek", 410, 36, 137);
-  chkNuvel = ModuleCheckBox(GroupBox1, "chkNuvel", u"Nuvelica", 22, 66, 137);
-  chkZavik = ModuleCheckBox(GroupBox1, "chkZavik", u"Zavikon", 206, 66, 161);
-  chkMoska = ModuleCheckBox(GroupBox1, "chkMoska", u"Moskarin", 410, 66, 137);
+  GroupBox1 = new TGroupBox(this);
+  GroupBox1->SetName(u"GroupBox1");
+  GroupBox1->SetParent(this);
+  GroupBox1->SetCaption(u"Programi");
+  GroupBox1->SetBounds(14, 76, 573, 113);
+  chkLumar = ModuleCheckBox(u"chkLumar", u"Lumarija", 22, 36, 137);
+  chkPelin = ModuleCheckBox(u"chkPelin", u"Pelinar", 206, 36, 161);
+  chkTromb = ModuleCheckBox(u"chkTromb", u"Trombek", 410, 36, 137);
+  chkNuvel = ModuleCheckBox(u"chkNuvel", u"Nuvelica", 22, 66, 137);
+  chkZavik = ModuleCheckBox(u"chkZavik", u"Zavikon", 206, 66, 161);
+  chkMoska = ModuleCheckBox(u"chkMoska", u"Moskarin", 410, 66, 137);
 
-  btnNamesti = new TButton(QStringLiteral("Namesti"), this);
-  btnNamesti->setObjectName("btnNamesti");
-  btnNamesti->setGeometry(264, 201, 75, 25);
-  btnNalozi = new TButton(QStringLiteral("Naloži"), this);
-  btnNalozi->setObjectName("btnNalozi");
-  btnNalozi->setGeometry(14, 201, 75, 25);
-  btnNalozi->hide();
-  connect(btnNamesti, &QPushButton::clicked, this,
-          [this] { Guarded([this] { btnNamestiClick(btnNamesti); }); });
-  connect(btnNalozi, &QPushButton::clicked, this, [this] { Guarded([this] { btnNaloziClick(btnNalozi); }); });
+  btnNamesti = new TButton(this);
+  btnNamesti->SetName(u"btnNamesti");
+  btnNamesti->SetParent(this);
+  btnNamesti->SetCaption(u"Namesti");
+  btnNamesti->SetBounds(264, 201, 75, 25);
+  btnNamesti->OnClick = [this](TObject* Sender) { Guarded([this, Sender] { btnNamestiClick(Sender); }); };
+  btnNalozi = new TButton(this);
+  btnNalozi->SetName(u"btnNalozi");
+  btnNalozi->SetParent(this);
+  btnNalozi->SetCaption(u"Naloži");
+  btnNalozi->SetBounds(14, 201, 75, 25);
+  btnNalozi->Hide();
+  btnNalozi->OnClick = [this](TObject* Sender) { Guarded([this, Sender] { btnNaloziClick(Sender); }); };
 
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName("ProgressBar1");
-  ProgressBar1->setGeometry(16, 233, 570, 8);
-  ProgressBar1->setTextVisible(false);
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
+  ProgressBar1 = new TProgressBar(this);
+  ProgressBar1->SetName(u"ProgressBar1");
+  ProgressBar1->SetParent(this);
+  ProgressBar1->SetBounds(16, 233, 570, 8);
+  ProgressBar1->SetRange(0, 100);
+  ProgressBar1->SetPosition(0);
 
-  Panel1 = new QLabel(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(16, 241, 570, 21);
-  Panel1->setFrameShape(QFrame::NoFrame);
-  Panel1->setContentsMargins(4, 0, 4, 0);
-  Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Panel1 = new TPanel(this);
+  Panel1->SetName(u"Panel1");
+  Panel1->SetParent(this);
+  Panel1->SetBounds(16, 241, 570, 21);
+  Panel1->SetBevelOuter(bvNone);
+  Panel1->SetAlignment(taLeftJustify);
 
-  btnNamesti->setFocus();
+  btnNamesti->SetFocus();
 }
 
 void TMainTavoUpdateForm::FormCreate() {
-  dbUpd->SetDatabaseName(ChangeFileExt(ProgramFileName(), u".db3"));
-  dbUpd->SetPassword(PackagePassword());
-  FileList.clear();
-  MemoryStream.clear();
+  SetUpPackageDatabase(*dbUpd, ProgramFileName());
   VerInfo = std::make_unique<TVersionInfo>(ProgramFileName());
 }
 
-void TMainTavoUpdateForm::FormDestroy() {
-  VerInfo.reset();
-  MemoryStream.clear();
-  FileList.clear();
-}
+void TMainTavoUpdateForm::FormDestroy() { VerInfo.reset(); }
 
-void TMainTavoUpdateForm::FormShow() {
+void TMainTavoUpdateForm::FormShow(TObject*) {
   btnNamesti->Tag = 0;
   btnNalozi->Tag = 0;
-  btnNalozi->hide();
+  btnNalozi->Hide();
 
   for (int i = 1; i <= ParamCount(); ++i) {
     const UnicodeString param = ParamStr(i);
@@ -166,34 +159,36 @@ void TMainTavoUpdateForm::FormShow() {
       UnicodeString V = param.size() > 5 ? param.substr(5, kMaxDirLength) : UnicodeString();
       const size_t lumar = UpperCaseAscii(V).find(UnicodeString(1, PathDelim) + u"LUMAR");
       if (lumar != UnicodeString::npos) V.resize(lumar);
-      edtCiljnaMapa->setEditText(ToQString(V));
+      edtCiljnaMapa->SetText(V);
     }
   }
 
   const UnicodeString version = VerInfo ? VerInfo->FileVersion() : UnicodeString();
   if (btnNalozi->Tag == 1) {
-    ProgressBar1->hide();
-    btnNalozi->hide();
-    btnNamesti->hide();
-    GroupBox1->hide();
-    edtCiljnaMapa->hide();
-    Label1->setText(ToQString(dbUpd->DatabaseName()));
-    AutoSizeLabel(Label1);
-    Panel1->move(Panel1->x(), 42);
-    // The outer height includes the frame, which is known only where a
-    // window manager has framed the window already.
-    const int frame = frameGeometry().height() - geometry().height();
-    setFixedSize(width(), kPreparationOuterHeight - frame);
-    setWindowTitle(ToQString(u"TAVO - priprava verzije " + version));
+    ProgressBar1->Hide();
+    btnNalozi->Hide();
+    btnNamesti->Hide();
+    GroupBox1->Hide();
+    edtCiljnaMapa->Hide();
+    Label1->SetCaption(dbUpd->DatabaseName());
+    Panel1->SetTop(42);
+    SetHeight(kPreparationOuterHeight);
+    SetCaption(u"TAVO - priprava verzije " + version);
   } else {
-    setWindowTitle(ToQString(u"TAVO - namestitev verzije " + version));
+    SetCaption(u"TAVO - namestitev verzije " + version);
   }
 
-  QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(WM_AUTORUN)));
+  PostMessage(WM_AUTORUN);
+}
+
+void TMainTavoUpdateForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (!FRunInProgress) return;
+  FStopRequested = true;
+  CanClose = false;
 }
 
 void TMainTavoUpdateForm::WMAutoRun() {
-  const HWND window = FindWindowW(Utf8ToString(WindowClassName));
+  const HWND window = FindWindowW(WindowClassName);
   if (window != 0) SetForegroundWindow(window);
   if (btnNamesti->Tag == 1) {
     btnNamestiClick(nullptr);
@@ -202,43 +197,54 @@ void TMainTavoUpdateForm::WMAutoRun() {
   }
 }
 
-void TMainTavoUpdateForm::ShowStatus(const UnicodeString& Text) {
-  Panel1->setText(ToQString(Text));
-  Application::ProcessMessages();
+void TMainTavoUpdateForm::Dispatch(uint32_t Msg) {
+  if (Msg != WM_AUTORUN) return;
+  Guarded([this] { WMAutoRun(); });
+  // Without a user nobody would close the window: a run that ended early,
+  // or none asked for, ends the program too, and the exit status tells the
+  // outcome.
+  if (IsUnattended()) Close();
 }
 
-void TMainTavoUpdateForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (event->spontaneous()) return;  // restored from the task bar, not shown anew
-  ApplyWindowClass();
-  FormShow();
-  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+void TMainTavoUpdateForm::btnNamestiClick(TObject*) {
+  FRunComplete = false;
+  TRunScope scope(*this);
+  TInstallationRun run(*dbUpd, *quFiles, *this);
+  run.Execute(edtCiljnaMapa->Text());
+  FRunComplete = run.Complete();
 }
 
-bool TMainTavoUpdateForm::event(QEvent* event) {
-  if (event->type() == static_cast<QEvent::Type>(WM_AUTORUN)) {
-    Guarded([this] { WMAutoRun(); });
-    // Without a user nobody would close the window: a run that ended early,
-    // or none asked for, ends the program too, and the exit status tells
-    // the outcome.
-    if (IsUnattended()) close();
-    return true;
+void TMainTavoUpdateForm::btnNaloziClick(TObject*) {
+  FRunComplete = false;
+  TRunScope scope(*this);
+  TPreparationRun run(*dbUpd, *quInsert, *this);
+  run.Execute(BuildRoot(), btnNalozi->Tag == 1);
+  FRunComplete = run.Complete();
+}
+
+void TMainTavoUpdateForm::ShowStatus(const UnicodeString& Text) { Panel1->SetCaption(Text); }
+void TMainTavoUpdateForm::SetProgressRange(int Max) { ProgressBar1->SetRange(0, Max); }
+void TMainTavoUpdateForm::SetProgress(int Position) { ProgressBar1->SetPosition(Position); }
+void TMainTavoUpdateForm::SetInstallEnabled(bool Enabled) { btnNamesti->SetEnabled(Enabled); }
+void TMainTavoUpdateForm::ProcessMessages() { Application::ProcessMessages(); }
+
+bool TMainTavoUpdateForm::IsModuleChecked(TModule Module) const {
+  switch (Module) {
+    case mdLumar: return chkLumar->Checked();
+    case mdZavik: return chkZavik->Checked();
+    case mdPelin: return chkPelin->Checked();
+    case mdTromb: return chkTromb->Checked();
+    case mdNuvel: return chkNuvel->Checked();
+    case mdMoska: return chkMoska->Checked();
+    case mdNone: break;
   }
-  return QWidget::event(event);
+  return false;
 }
 
-void TMainTavoUpdateForm::closeEvent(QCloseEvent* event) {
-  if (FRunInProgress) {
-    FStopRequested = true;
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
-}
-
-void TMainTavoUpdateForm::ApplyWindowClass() {
-  if (FClassApplied || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  FClassApplied = SetWindowClass(static_cast<HWND>(winId()), "UpdateTAVO", WindowClassName);
+// The run is over when it closes the window: the close goes through.
+void TMainTavoUpdateForm::CloseWindow() {
+  FRunInProgress = false;
+  Close();
 }
 
 template <typename Handler>

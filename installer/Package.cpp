@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Settings.h"
 #include "core/Exceptions.h"
 #include "db/FieldTypes.h"
 #include "files/DirectoryListing.h"
@@ -35,6 +36,11 @@ void SetUpQuery(TSQLite3Query& Query, TSQLite3Database* Database, std::initializ
 }
 
 }  // namespace
+
+void SetUpPackageDatabase(TSQLite3Database& Database, const UnicodeString& ProgramFile) {
+  Database.SetDatabaseName(ChangeFileExt(ProgramFile, u".db3"));
+  Database.SetPassword(PackagePassword());
+}
 
 void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database) {
   SetUpQuery(Query, Database,

@@ -19,6 +19,10 @@ inline constexpr std::u16string_view DeleteFilesSQL = u"delete from FILES";
 inline constexpr std::u16string_view CountFilesSQL = u"select count(*) from FILES";
 inline constexpr std::u16string_view VacuumSQL = u"vacuum";
 
+// The connection to the package of the program file: the file beside it
+// with the extension ".db3", keyed with the package password (Settings).
+void SetUpPackageDatabase(TSQLite3Database& Database, const UnicodeString& ProgramFile);
+
 // The inserting query: its two lines and its six parameters, bound by
 // position 0 to 5 (five texts and the compressed content).
 void SetUpInsertQuery(TSQLite3Query& Query, TSQLite3Database* Database);

@@ -1,33 +1,29 @@
 #include "Unattended.h"
 
-#include <QAbstractButton>
-#include <QPushButton>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "shell/CommandLine.h"
 
 namespace {
 
 bool gUnattended = false;
+TMessageDialogHandler gReplacedHandler;
 
-bool HasButton(const QMessageBox& dialog, TModalResult result) {
-  for (const QAbstractButton* button : dialog.buttons()) {
-    if (ModalResultOf(button) == result) return true;
-  }
-  return false;
+bool HasButton(const TMessageDialogRequest& request, TMsgDlgBtn button) {
+  return std::find(request.Buttons.begin(), request.Buttons.end(), button) != request.Buttons.end();
 }
 
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-std::string CaptionOf(const QMessageBox& dialog, TModalResult result) {
-  for (const QAbstractButton* button : dialog.buttons()) {
-    if (ModalResultOf(button) == result) return button->text().remove(QLatin1Char('&')).toStdString();
+// The caption of the button that gives the answer, without its "&"; empty
+// when no button gives it.
+UnicodeString CaptionOf(const TMessageDialogRequest& request, TModalResult answer) {
+  for (TMsgDlgBtn button : request.Buttons) {
+    if (ModalResultOf(button) != answer) continue;
+    UnicodeString caption = ButtonCaption(button);
+    std::erase(caption, u'&');
+    return caption;
   }
-  return std::string();
+  return UnicodeString();
 }
 
 void WriteToStandardError(const std::string& text) {
@@ -44,26 +40,21 @@ bool UnattendedRequested() {
   return false;
 }
 
-void ChooseHeadlessPlatform() {
-  if (IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
-TModalResult UnattendedAnswer(const QMessageBox& dialog) {
-  if (HasButton(dialog, mrYes) && HasButton(dialog, mrNo)) {
-    const int attempt = RetryAttemptOf(dialog);
+TModalResult UnattendedAnswer(const TMessageDialogRequest& Request) {
+  if (HasButton(Request, mbYes) && HasButton(Request, mbNo)) {
+    const int attempt = Request.RetryAttempt;
     return attempt > 0 && attempt <= UnattendedRetries ? mrYes : mrNo;
   }
-  const TModalResult byDefault = ModalResultOf(dialog.defaultButton());
-  return byDefault != mrNone ? byDefault : mrOk;
+  return ModalResultOf(DefaultButton(Request.Buttons));
 }
 
 void BeginUnattendedMode() {
+  if (gUnattended) return;
   gUnattended = true;
-  SetMessageDialogHandler([](QMessageBox& dialog) {
-    const TModalResult answer = UnattendedAnswer(dialog);
-    WriteToStandardError(dialog.windowTitle().toStdString() + ": " + dialog.text().toStdString() + " [" +
-                         CaptionOf(dialog, answer) + "]\n");
+  gReplacedHandler = SetMessageDialogHandler([](const TMessageDialogRequest& request) {
+    const TModalResult answer = UnattendedAnswer(request);
+    WriteToStandardError(StringToUtf8(DialogTitle(request.DlgType) + u": " + DialogText(request.Msg) + u" [" +
+                                      CaptionOf(request, answer) + u"]\n"));
     return answer;
   });
 }
@@ -72,7 +63,8 @@ bool IsUnattended() { return gUnattended; }
 
 void EndUnattendedMode() {
   gUnattended = false;
-  SetMessageDialogHandler(nullptr);
+  SetMessageDialogHandler(std::move(gReplacedHandler));
+  gReplacedHandler = nullptr;
 }
 
 void ReportUnattended(const UnicodeString& text) {

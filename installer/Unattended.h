@@ -14,23 +14,20 @@ inline constexpr int UnattendedRetries = 10;
 // True when a parameter asks for the unattended mode.
 bool UnattendedRequested();
 
-// Where no display can be reached and no Qt platform is chosen, chooses
-// Qt's offscreen platform, so that an unattended run needs no display.
-// Call before the application object is made.
-void ChooseHeadlessPlatform();
-
 // Answers every dialog from now on by UnattendedAnswer and writes its
-// title, text and answer to standard error.
+// title, text and answer to standard error, one line each:
+// "Title: text [Caption]", with the caption's "&" left out.
 void BeginUnattendedMode();
 bool IsUnattended();
-// Shows dialogs to the user again (for tests).
+// Puts back the handler of the dialogs that BeginUnattendedMode replaced
+// (for tests).
 void EndUnattendedMode();
 
 // The answer without a user: Yes to a retry question up to its
 // UnattendedRetries-th asking, then No; No to any other question (such as
 // the offer to restart with administrator rights); the default button, OK,
 // to every other dialog.
-TModalResult UnattendedAnswer(const QMessageBox& dialog);
+TModalResult UnattendedAnswer(const TMessageDialogRequest& Request);
 
 // Writes a line to standard error in the unattended mode; nothing
 // otherwise. For the outcome of a run that shows no dialog at its end.

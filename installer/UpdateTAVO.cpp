@@ -1,7 +1,5 @@
 // UpdateTAVO: installs and upgrades the TAVO suite from the package beside
 // the program, or, with /PREPARE, fills that package from the build folders.
-#include <QApplication>
-#include <QGuiApplication>
 #include <exception>
 
 #include "Appearance.h"
@@ -10,16 +8,18 @@
 #include "Main.h"
 #include "Startup.h"
 #include "Unattended.h"
+#include "controls/Controls.h"
 #include "shell/CommandLine.h"
 
 int main(int argc, char** argv) {
-  // The command line as it was given, before Qt takes its own options out.
+  // The command line as it was given, before the window system takes its
+  // own options out.
   SetProcessArguments(argc, argv);
   const bool unattended = UnattendedRequested();
-  if (unattended) ChooseHeadlessPlatform();
   LocalizeDialogTexts();
 
-  QApplication app(argc, argv);
+  // An unattended run needs no display.
+  TApplication application(argc, argv, unattended);
   InitializeApplication();
   if (unattended) BeginUnattendedMode();
 
@@ -38,11 +38,7 @@ int main(int argc, char** argv) {
       exitCode = 1;
     }
     if (started && end == TStartupEnd::ShowMainWindow) {
-      // Where nobody can see it (an unattended run on Qt's offscreen
-      // platform), the window is not drawn at all.
-      if (unattended && QGuiApplication::platformName() == QLatin1String("offscreen")) form.setUpdatesEnabled(false);
-      form.show();
-      exitCode = QApplication::exec();
+      exitCode = application.Run(form);
       if (unattended) exitCode = form.RunComplete() ? 0 : 1;
     } else if (started && unattended) {
       // The copy in the per-user folder did the run; its status is ours.

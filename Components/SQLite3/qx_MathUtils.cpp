@@ -1,3 +1,5 @@
+// The library's number routines: decimal rounding with halves away from zero,
+// and the floored remainder, both in x87 extended precision.
 #include "qx_MathUtils.h"
 
 #include <cmath>

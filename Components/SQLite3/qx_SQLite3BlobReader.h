@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qx_SQLite3.h"
-
-struct sqlite3_blob;
+#include "qx_SQLite3Database.h"
+#include "qx_SQLite3Handles.h"
 
 class TSQLite3BlobReader {
  public:
@@ -33,7 +32,7 @@ class TSQLite3BlobReader {
 
  private:
   TSQLite3Database& FDatabase;
-  sqlite3_blob* FBlob = nullptr;
+  TSQLite3BlobHandle FBlob;
   int64_t FSize = 0;
   int64_t FOffset = 0;
 };

@@ -1,10 +1,21 @@
 // TSQLite3Database: opening and closing, the connection hooks (collations,
-// progress handler, authorizer), script execution and destruction.
+// progress handler, authorizer), script execution, destruction, and the
+// import shortcuts. Its other topics have files of their own:
+// qx_SQLite3DatabaseCommands.cpp (statements, single values, transactions),
+// qx_SQLite3DatabaseSchema.cpp (metadata queries) and
+// qx_SQLite3DatabaseAttach.cpp (attached schemas, backup and restore).
+#include "qx_SQLite3Database.h"
+
+#include <memory>
+
 #include <sqlite3.h>
 
-#include "qx_SQLite3.h"
-#include "qx_SQLite3Functions.h"
 #include "db/DatabaseError.h"
+#include "qx_SQLite3DataSet.h"
+#include "qx_SQLite3Engine.h"
+#include "qx_SQLite3Functions.h"
+#include "qx_SQLite3Importer.h"
+#include "files/NamedFiles.h"
 #include "text/LocaleCompare.h"
 
 namespace {
@@ -81,7 +92,7 @@ void TSQLite3Database::SetConnected(bool value) {
 
 void TSQLite3Database::OpenNew() {
   Close();
-  DeleteFile(FDatabaseName);
+  RemoveFile(FDatabaseName);
   Open();
 }
 
@@ -154,7 +165,7 @@ void TSQLite3Database::OpenHandle() {
     FDatabaseName = SMemoryDatabase;
   } else {
     if (FPassword.empty() && IsEncryptedDatabaseFile(FDatabaseName)) throw Exception(SMissingPassword);
-    existed = FileExists(FDatabaseName);
+    existed = IsExistingFile(FDatabaseName);
     if (!existed && BeforeCreateDatabase) BeforeCreateDatabase(this);
   }
 
@@ -167,19 +178,20 @@ void TSQLite3Database::OpenHandle() {
 
   TSQLite3Engine::Instance();
   const RawUTF8 name = StringToUtf8(FDatabaseName);
-  try {
-    int rc = sqlite3_open_v2(name.c_str(), &FHandle, flags, nullptr);
-    CheckSQLiteResult(FHandle, rc, u"open_v2");
-  } catch (...) {
-    sqlite3_close(FHandle);
-    FHandle = nullptr;
-    throw;
+  {
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &opened, flags, nullptr);
+    // The engine hands back a handle even when opening fails (it carries
+    // the message); the owner closes it when the check raises.
+    TSQLite3ConnectionHandle handle(opened);
+    CheckSQLiteResult(handle.get(), rc, u"open_v2");
+    FHandle = std::move(handle);
   }
 
   if (!FPassword.empty()) {
     const RawUTF8 key = StringToUtf8(FPassword);
-    int rc = sqlite3_key(FHandle, key.data(), static_cast<int>(key.size()));
-    CheckSQLiteResult(FHandle, rc, u"key");
+    int rc = sqlite3_key(FHandle.get(), key.data(), static_cast<int>(key.size()));
+    CheckSQLiteResult(FHandle.get(), rc, u"key");
   }
 
   if (!existed && AfterCreateDatabase) AfterCreateDatabase(this);
@@ -193,30 +205,30 @@ void TSQLite3Database::ReleaseHandle() {
     TDataSet* ds = DataSets(i);
     if (ds->Active()) ds->Close();
   }
-  // close_v2: a statement that someone else still holds cannot keep the
-  // engine handle (and the file) open behind our back.
-  sqlite3_close_v2(FHandle);
-  FHandle = nullptr;
+  // Closed with close_v2 (see TSQLite3ConnectionHandle): a statement that
+  // someone else still holds cannot keep the engine handle (and the file)
+  // open behind our back.
+  FHandle.reset();
 }
 
 void TSQLite3Database::RegisterCollations() {
-  sqlite3_create_collation(FHandle, "system", SQLITE_UTF16LE, nullptr, CompareSystem);
-  sqlite3_create_collation(FHandle, "systemnocase", SQLITE_UTF16LE, nullptr, CompareSystemNoCase);
+  sqlite3_create_collation(FHandle.get(), "system", SQLITE_UTF16LE, nullptr, CompareSystem);
+  sqlite3_create_collation(FHandle.get(), "systemnocase", SQLITE_UTF16LE, nullptr, CompareSystemNoCase);
 }
 
 void TSQLite3Database::CreateFunctions() {
-  RegisterFunctions(FHandle);
+  RegisterFunctions(FHandle.get());
   if (OnCreateFunctions) OnCreateFunctions(this);
 }
 
 void TSQLite3Database::ApplyProgressHandler() {
-  if (FHandleProgress) sqlite3_progress_handler(FHandle, FProgressOpCodes, ProgressCallback, this);
-  else sqlite3_progress_handler(FHandle, 0, nullptr, nullptr);
+  if (FHandleProgress) sqlite3_progress_handler(FHandle.get(), FProgressOpCodes, ProgressCallback, this);
+  else sqlite3_progress_handler(FHandle.get(), 0, nullptr, nullptr);
 }
 
 void TSQLite3Database::ApplyAuthorizer() {
-  if (FUseAuthorizer) sqlite3_set_authorizer(FHandle, AuthorizerCallback, this);
-  else sqlite3_set_authorizer(FHandle, nullptr, nullptr);
+  if (FUseAuthorizer) sqlite3_set_authorizer(FHandle.get(), AuthorizerCallback, this);
+  else sqlite3_set_authorizer(FHandle.get(), nullptr, nullptr);
 }
 
 int TSQLite3Database::ProgressCallback(void* user) {
@@ -236,7 +248,8 @@ int TSQLite3Database::AuthorizerCallback(void* user, int code, const char* a, co
   if (db == nullptr || !db->OnAuthorize) return SQLITE_OK;
   try {
     int32_t r = db->OnAuthorize(code, Utf8ToString(a), Utf8ToString(b), Utf8ToString(c), Utf8ToString(d));
-    return (r & 0xFF) >= 3 ? 0 : r;
+    // An answer the engine does not know (above SQLITE_IGNORE) allows.
+    return (r & 0xFF) > SQLITE_IGNORE ? SQLITE_OK : r;
   } catch (...) {
     // A handler that fails denies: nothing runs that it did not allow.
     return SQLITE_DENY;
@@ -252,15 +265,16 @@ void TSQLite3Database::Execute(const UnicodeString& SQL) {
   const char* tail = nullptr;
   int result = SQLITE_OK;
   for (;;) {
-    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt* prepared = nullptr;
     tail = nullptr;
-    result = sqlite3_prepare_v2(FHandle, rest, static_cast<int>(end - rest) + 1, &stmt, &tail);
+    result = sqlite3_prepare_v2(FHandle.get(), rest, static_cast<int>(end - rest) + 1, &prepared, &tail);
+    TSQLite3StatementHandle stmt(prepared);
     if (stmt == nullptr) break;
     int rc;
-    do rc = sqlite3_step(stmt);
+    do rc = sqlite3_step(stmt.get());
     while (rc == SQLITE_ROW);
     result = ((rc & 0xFF) == SQLITE_ROW || (rc & 0xFF) == SQLITE_DONE) ? SQLITE_OK : rc;
-    int fin = sqlite3_finalize(stmt);
+    int fin = FinalizeStatement(stmt);
     if (fin != SQLITE_OK) result = fin;
     if (result != SQLITE_OK || tail == nullptr || *tail == '\0') break;
     rest = tail;
@@ -269,29 +283,45 @@ void TSQLite3Database::Execute(const UnicodeString& SQL) {
     // Report only the statement that failed.
     std::string_view failed(rest, static_cast<size_t>(end - rest));
     if (tail != nullptr && *tail != '\0' && tail >= rest) failed = std::string_view(rest, static_cast<size_t>(tail - rest));
-    CheckSQLiteResult(FHandle, result, u"step", failed);
+    CheckSQLiteResult(FHandle.get(), result, u"step", failed);
   }
-}
-
-TSQLite3Database* FindDefaultDatabase(TComponent* AComponent) {
-  if (AComponent == nullptr) return nullptr;
-  TComponent* owner = AComponent->Owner();
-  if (owner == nullptr) return nullptr;
-  auto designing = [](const TComponent* c) { return c->HasState(csDesigning) && !c->HasState(csLoading); };
-  if (!designing(AComponent) || !designing(owner)) return nullptr;
-  for (int i = 0; i < owner->ComponentCount(); ++i) {
-    TComponent* c = owner->Components(i);
-    if (c == AComponent) continue;
-    if (auto* db = dynamic_cast<TSQLite3Database*>(c)) return db;
-    if (auto* ds = dynamic_cast<TCustomSQLite3DataSet*>(c); ds != nullptr && ds->Database() != nullptr)
-      return ds->Database();
-    if (auto* importer = dynamic_cast<TSQLite3Importer*>(c); importer != nullptr && importer->Database() != nullptr)
-      return importer->Database();
-  }
-  return nullptr;
 }
 
 int32_t TSQLite3Database::LimitValueSize(int32_t Bytes) {
   CheckConnected();
-  return sqlite3_limit(FHandle, SQLITE_LIMIT_LENGTH, Bytes);
+  return sqlite3_limit(FHandle.get(), SQLITE_LIMIT_LENGTH, Bytes);
+}
+
+// --- import shortcuts --------------------------------------------------------
+
+namespace {
+
+// An importer of its own for one run on the connection.
+std::unique_ptr<TSQLite3Importer> NewImporter(TSQLite3Database* db, TDataSet* dataSet, const UnicodeString& table) {
+  auto importer = std::make_unique<TSQLite3Importer>(nullptr);
+  importer->SetDatabase(db);
+  importer->SetDataSet(dataSet);
+  importer->SetTableName(table);
+  return importer;
+}
+
+}  // namespace
+
+void TSQLite3Database::CreateTableFrom(TDataSet* ADataSet, const UnicodeString& ATableName,
+                                       const UnicodeString& APrimaryKey) {
+  auto importer = NewImporter(this, ADataSet, ATableName);
+  importer->SetPrimaryKey(APrimaryKey);
+  importer->CreateTable();
+}
+
+int32_t TSQLite3Database::ImportDataSet(TDataSet* ADataSet, const UnicodeString& ATableName,
+                                        const UnicodeString& APrimaryKey, const UnicodeString& ImportOptions) {
+  auto importer = NewImporter(this, ADataSet, ATableName);
+  importer->SetPrimaryKey(APrimaryKey);
+  importer->SetOptions(ImportOptions);
+  return importer->Execute(true);
+}
+
+int32_t TSQLite3Database::ImportData(TDataSet* ADataSet, const UnicodeString& ATableName, bool DoCreateTable) {
+  return NewImporter(this, ADataSet, ATableName)->Execute(DoCreateTable);
 }

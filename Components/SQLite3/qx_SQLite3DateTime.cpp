@@ -1,6 +1,7 @@
 // The library's date/time texts: fixed formats whatever the regional
 // settings say, and the reader that accepts them back.
-#include "qx_SQLite3.h"
+#include "qx_SQLite3DateTime.h"
+
 #include "value/DateTimeText.h"
 
 TDateTimeStorage DateTimeStorage = dtsJulianDay;

@@ -1,16 +1,13 @@
 // File SQL functions: FileAsText, FileAsBlob and ExportToFile. Each reads or
 // writes one whole file and closes it before it returns, on success and on
 // failure alike.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "core/Exceptions.h"
 #include "core/SysConst.h"
+#include "files/FileHandle.h"
 #include "qx_SQLite3FunctionsInternal.h"
 #include "text/CodePage.h"
 
@@ -45,66 +42,27 @@ UnicodeString FileErrorMessage(std::u16string_view pattern, const UnicodeString&
   return out;
 }
 
-// A file descriptor that is closed when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports whether the system accepted it (a delayed write
-  // error can surface here).
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// Reads a whole existing file. On Linux a plain read-only open; nothing
-// keeps other processes from writing meanwhile.
+// Reads a whole existing file. A plain read-only open: nothing keeps other
+// processes from writing meanwhile.
 std::string ReadWholeFile(const UnicodeString& name) {
-  FileDescriptor file(::open(StringToUtf8(name).c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) throw EFOpenError(FileErrorMessage(SFOpenErrorEx, name, errno));
-  struct stat st {};
-  if (::fstat(file.get(), &st) == 0 && S_ISDIR(st.st_mode))
+  int error = 0;
+  const TFileHandle file = TFileHandle::Open(name, TFileAccess::Read, TFileOpening::Existing, &error);
+  if (!file.IsOpen()) throw EFOpenError(FileErrorMessage(SFOpenErrorEx, name, error));
+  TEntryInfo info;
+  if (file.Info(info) && info.Kind == TEntryInfo::ekFolder)
     throw EFOpenError(FileErrorMessage(SFOpenErrorEx, name, EISDIR));
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(file.get(), buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EReadError(SReadError);
-    }
-    data.append(buf, static_cast<size_t>(n));
-  }
+  if (!file.ReadToEnd(data)) throw EReadError(SReadError);
   return data;
 }
 
 // Creates the file, or empties an existing one, and writes the bytes.
 void WriteWholeFile(const UnicodeString& name, const void* data, size_t size) {
-  FileDescriptor file(::open(StringToUtf8(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) throw EFCreateError(FileErrorMessage(SFCreateErrorEx, name, errno));
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(file.get(), p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EWriteError(SWriteError);
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  if (!file.Close()) throw EWriteError(SWriteError);
+  int error = 0;
+  TFileHandle file = TFileHandle::Open(name, TFileAccess::Write, TFileOpening::CreateOrTruncate, &error);
+  if (!file.IsOpen()) throw EFCreateError(FileErrorMessage(SFCreateErrorEx, name, error));
+  // A delayed write error can surface when the file is closed.
+  if (!file.WriteAll(data, size) || !file.Close()) throw EWriteError(SWriteError);
 }
 
 // The file-name argument of FileAsText and FileAsBlob: TEXT goes on, NULL

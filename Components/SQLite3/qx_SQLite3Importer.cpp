@@ -1,5 +1,8 @@
-// TSQLite3Importer: copies the records of a dataset into a table, and the
-// connection's import shortcuts that run one.
+// TSQLite3Importer: copies the records of a dataset into a table. The
+// connection's import shortcuts that run one are the connection's own
+// (qx_SQLite3Database.cpp).
+#include "qx_SQLite3Importer.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +10,7 @@
 #include <vector>
 
 #include "db/Fields.h"
-#include "qx_SQLite3.h"
+#include "qx_SQLite3DataSet.h"
 #include "stream/Stream.h"
 #include "text/CodePage.h"
 
@@ -603,38 +606,4 @@ int32_t TSQLite3Importer::Execute(bool DoCreateTable) {
     throw;
   }
   return count;
-}
-
-// --- the connection's shortcuts ----------------------------------------------------------
-
-namespace {
-
-// An importer of its own for one run on the connection.
-std::unique_ptr<TSQLite3Importer> NewImporter(TSQLite3Database* db, TDataSet* dataSet, const UnicodeString& table) {
-  auto importer = std::make_unique<TSQLite3Importer>(nullptr);
-  importer->SetDatabase(db);
-  importer->SetDataSet(dataSet);
-  importer->SetTableName(table);
-  return importer;
-}
-
-}  // namespace
-
-void TSQLite3Database::CreateTableFrom(TDataSet* ADataSet, const UnicodeString& ATableName,
-                                       const UnicodeString& APrimaryKey) {
-  auto importer = NewImporter(this, ADataSet, ATableName);
-  importer->SetPrimaryKey(APrimaryKey);
-  importer->CreateTable();
-}
-
-int32_t TSQLite3Database::ImportDataSet(TDataSet* ADataSet, const UnicodeString& ATableName,
-                                        const UnicodeString& APrimaryKey, const UnicodeString& ImportOptions) {
-  auto importer = NewImporter(this, ADataSet, ATableName);
-  importer->SetPrimaryKey(APrimaryKey);
-  importer->SetOptions(ImportOptions);
-  return importer->Execute(true);
-}
-
-int32_t TSQLite3Database::ImportData(TDataSet* ADataSet, const UnicodeString& ATableName, bool DoCreateTable) {
-  return NewImporter(this, ADataSet, ATableName)->Execute(DoCreateTable);
 }

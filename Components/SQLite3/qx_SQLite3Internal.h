@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-#include "qx_SQLite3.h"
+#include "qx_SQLite3Database.h"
 
 namespace qx_internal {
 
@@ -65,5 +65,9 @@ struct SchemaFile {
 // The schemas of the connection with their files, in the engine's order;
 // the connection is opened for the call when it is closed.
 std::vector<SchemaFile> ReadSchemas(TSQLite3Database& db);
+
+// The schema name an attachment goes under: the given one, or the stem of
+// the file's name. The connection's attach and a schema definition's share it.
+UnicodeString AttachSchemaName(const UnicodeString& DatabaseName, const UnicodeString& SchemaName);
 
 }  // namespace qx_internal

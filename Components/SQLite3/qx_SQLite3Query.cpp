@@ -1,10 +1,14 @@
-// TSQLite3Query: opening, field definitions, fetching and field values.
-// The statement's current row is the dataset's one record; every value is
-// read from the engine when a field asks for it.
+// TSQLite3Query: opening, field definitions, fetching, field values and the
+// streams over blob and memo values. The statement's current row is the
+// dataset's one record; every value is read from the engine when a field
+// asks for it. The query's commands and provider operations are in
+// qx_SQLite3QueryParams.cpp and qx_SQLite3QueryProvider.cpp.
 #include "qx_SQLite3Query.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "qx_SQLite3Functions.h"
 #include "text/CodePage.h"
 
 TSQLite3Query::TSQLite3Query(TComponent* AOwner)
@@ -39,7 +43,7 @@ UnicodeString TSQLite3Query::FieldDeclType(int FieldNo) const {
 }
 
 int TSQLite3Query::FieldSQLiteType(int FieldNo) const {
-  if (!Active() || FieldNo < 1 || FieldNo > FColumnCount) return 5;
+  if (!Active() || FieldNo < 1 || FieldNo > FColumnCount) return SQLiteStorage::Null;
   return FStatement->Column_Type(FieldNo - 1);
 }
 
@@ -102,9 +106,9 @@ void TSQLite3Query::InternalInitFieldDefs() {
       size = persistent->Size();
     } else {
       switch (info.SQLiteType) {
-        case 1: type = ftLargeint; break;
-        case 2: type = ftFloat; break;
-        case 4: type = ftBlob; break;
+        case SQLiteStorage::Integer: type = ftLargeint; break;
+        case SQLiteStorage::Float: type = ftFloat; break;
+        case SQLiteStorage::Blob: type = ftBlob; break;
         default: type = ftWideString; size = 8192; break;
       }
     }
@@ -140,8 +144,8 @@ TGetResult TSQLite3Query::GetRecord(TRecordBuffer, TGetMode GetMode, bool) {
       // The open already stands on the first row.
       if (++FRecordCount > 1) FStatement->Step();
       switch (FStatement->LastResult()) {
-        case 100: return grOK;
-        case 101: return grEOF;
+        case SQLiteResult::Row: return grOK;
+        case SQLiteResult::Done: return grEOF;
         default: return grError;
       }
     case gmPrior:
@@ -165,7 +169,7 @@ bool TSQLite3Query::GetFieldData(TField* Field, void* Buffer, bool NativeFormat)
   const int index = ColumnOf(Field);
   if (index < 0) return false;
   TSQLite3Stmt& stmt = *FStatement;
-  if (stmt.Column_Type(index) == 5) return false;
+  if (stmt.Column_Type(index) == SQLiteStorage::Null) return false;
   if (Buffer == nullptr) return true;
 
   switch (Field->DataType()) {
@@ -253,4 +257,40 @@ bool TSQLite3Query::GetFieldData(TField* Field, void* Buffer, bool NativeFormat)
       throw Exception(SUnsupportedDataType);
   }
   return true;
+}
+
+// --- blob and memo streams -----------------------------------------------------
+
+std::unique_ptr<TStream> TSQLite3Query::CreateBlobStream(TField* Field, TBlobStreamMode) {
+  const int index = ColumnOf(Field);
+  auto empty = [] { return std::make_unique<TSQLite3QueryBlobStream>(nullptr, 0, false); };
+  if (index < 0 || index >= FColumnCount) return empty();
+  TSQLite3Stmt& stmt = *FStatement;
+  const int type = stmt.Column_Type(index);
+
+  switch (Field->DataType()) {
+    case ftMemo:
+      if (type != SQLiteStorage::Text) return empty();
+      return std::make_unique<TSQLite3QueryMemoStream>(AnsiEncode(ColumnText(index)), TTextEncoding::Ansi);
+    case ftWideMemo: {
+      if (type != SQLiteStorage::Text) return empty();
+      void* text = const_cast<void*>(stmt.Column_Text16(index));
+      return std::make_unique<TSQLite3QueryBlobStream>(text, stmt.Column_Bytes16(index), false);
+    }
+    default:
+      break;
+  }
+  if (type != SQLiteStorage::Blob) return empty();
+  const void* data = stmt.Column_Blob(index);
+  const int size = stmt.Column_Bytes(index);
+  if (!SameTextAscii(FColumnsInfo[static_cast<size_t>(index)].DeclType, u"zblob"))
+    return std::make_unique<TSQLite3QueryBlobStream>(const_cast<void*>(data), size, false);
+
+  // A zblob value is unpacked into a block the stream owns, so it stays
+  // readable after the query moves on.
+  const std::vector<uint8_t> unpacked = Uncompress(data, static_cast<size_t>(size));
+  void* block = std::malloc(unpacked.empty() ? 1 : unpacked.size());
+  if (block == nullptr) throw EOutOfMemory(SOutOfMemory);
+  if (!unpacked.empty()) std::memcpy(block, unpacked.data(), unpacked.size());
+  return std::make_unique<TSQLite3QueryBlobStream>(block, static_cast<int32_t>(unpacked.size()), true);
 }

@@ -1,6 +1,7 @@
 // TSQLite3Query: the rows of one SELECT as a read-only, forward-only
-// dataset; its parameters, command execution, master/detail link, provider
-// operations, and the read-only streams over blob and memo values.
+// dataset; its parameters, command execution, master/detail link and
+// provider operations. Its master link and its read-only streams over blob
+// and memo values have headers of their own, included here.
 #pragma once
 
 #include <cstdint>
@@ -10,47 +11,10 @@
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "qx_SQLite3.h"
+#include "qx_SQLite3QueryBlobStream.h"
+#include "qx_SQLite3QueryDataLink.h"
+#include "qx_SQLite3QueryMemoStream.h"
 #include "stream/Stream.h"
-
-class TSQLite3Query;
-
-// The link of a detail query to its master data source: the query re-runs
-// with the master's values whenever the master opens or moves.
-class TSQLite3QueryDataLink : public TDetailDataLink {
- public:
-  explicit TSQLite3QueryDataLink(TSQLite3Query* AQuery) : FSQLite3Query(AQuery) {}
-  TDataSet* GetDetailDataSet() override;
-
- protected:
-  void ActiveChanged() override;
-  void CheckBrowseMode() override;
-  void RecordChanged(TField* Field) override;
-
- private:
-  TSQLite3Query* FSQLite3Query;
-};
-
-// A read-only stream over a blob value: the engine's buffer of the current
-// row (not owned), or a block the stream owns and frees (FreeData; a block
-// from malloc).
-class TSQLite3QueryBlobStream : public TCustomMemoryStream {
- public:
-  TSQLite3QueryBlobStream(void* Data, int32_t Size, bool FreeData);
-  ~TSQLite3QueryBlobStream() override;
-  // Raises EStreamError "Cannot write to a read-only stream".
-  int64_t Write(const void* Buffer, int64_t Count) override;
-
- private:
-  void* FData;
-};
-
-// A read-only stream over a memo value in the single-byte code page.
-class TSQLite3QueryMemoStream : public TStringStream {
- public:
-  using TStringStream::TStringStream;
-  // Raises EStreamError "Cannot write to a read-only stream".
-  int64_t Write(const void* Buffer, int64_t Count) override;
-};
 
 class TSQLite3Query : public TCustomSQLite3DataSet {
  public:
@@ -94,8 +58,9 @@ class TSQLite3Query : public TCustomSQLite3DataSet {
   // The declared type (after the alias hint) of the column of the field
   // numbered FieldNo; empty while closed or for a number out of range.
   UnicodeString FieldDeclType(int FieldNo) const;
-  // The storage class of the current row's value of that column (1 integer,
-  // 2 float, 3 text, 4 blob, 5 null); 5 while closed or out of range.
+  // The storage class of the current row's value of that column (the
+  // SQLiteStorage codes: Integer, Float, Text, Blob, Null); Null while
+  // closed or out of range.
   int FieldSQLiteType(int FieldNo) const;
 
   bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;

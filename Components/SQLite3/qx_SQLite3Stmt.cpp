@@ -5,14 +5,14 @@
 
 #include <sqlite3.h>
 
-#include "qx_SQLite3.h"
+#include "qx_SQLite3Database.h"
+#include "qx_SQLite3Stmt.h"
 #include "qx_SQLite3Text16.h"
 
 TSQLite3Stmt::TSQLite3Stmt(TSQLite3Database* ADatabase) { SetDatabase(ADatabase); }
 
 TSQLite3Stmt::~TSQLite3Stmt() {
-  if (FHandle != nullptr) sqlite3_finalize(FHandle);
-  FHandle = nullptr;
+  // The handle's owner finalises it.
   if (FDatabase != nullptr) FDatabase->RemoveStatement(this);
 }
 
@@ -34,13 +34,15 @@ void TSQLite3Stmt::SetPrepared(bool value) {
     if (FDatabase == nullptr) throw Exception(SMissingDatabase);
     FDatabase->SetConnected(true);
     const RawUTF8 sql = StringToUtf8(FSql);
+    sqlite3_stmt* handle = nullptr;
     FLastResult = sqlite3_prepare_v2(FDatabase->Handle(), sql.c_str(), static_cast<int>(sql.size()) + 1,
-                                     &FHandle, &FNextSQL);
+                                     &handle, &FNextSQL);
+    FHandle.reset(handle);
     FNextSQL = nullptr;  // pointed into the temporary text
     CheckSQLiteResult(FDatabase->Handle(), FLastResult, u"prepare_v2", sql);
   } else {
-    FLastResult = sqlite3_finalize(FHandle);
-    FHandle = nullptr;
+    // Finalising answers the result of the last step, which LastResult keeps.
+    FLastResult = FinalizeStatement(FHandle);
   }
 }
 
@@ -48,7 +50,7 @@ void TSQLite3Stmt::CheckPrepared() const {
   if (FHandle == nullptr) throw Exception(SStatementNotPrepared);
 }
 
-sqlite3* TSQLite3Stmt::DbHandle() const { return sqlite3_db_handle(FHandle); }
+sqlite3* TSQLite3Stmt::DbHandle() const { return sqlite3_db_handle(FHandle.get()); }
 
 int32_t TSQLite3Stmt::Step() {
   CheckPrepared();
@@ -56,7 +58,7 @@ int32_t TSQLite3Stmt::Step() {
   // Another connection may hold a lock for a moment: up to eight attempts,
   // each busy answer followed by a 10 ms pause.
   for (int attempt = 1; attempt <= 8; ++attempt) {
-    rc = sqlite3_step(FHandle);
+    rc = sqlite3_step(FHandle.get());
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -69,90 +71,90 @@ int32_t TSQLite3Stmt::Step() {
 
 int32_t TSQLite3Stmt::Reset() {
   CheckPrepared();
-  FLastResult = sqlite3_reset(FHandle);
+  FLastResult = sqlite3_reset(FHandle.get());
   return FLastResult;
 }
 
 int32_t TSQLite3Stmt::StepAndReset() {
   int32_t rc = Step();
-  sqlite3_reset(FHandle);
+  sqlite3_reset(FHandle.get());
   FLastResult = rc;
   return rc;
 }
 
 void TSQLite3Stmt::Clear_Bindings() {
-  if (FHandle != nullptr) sqlite3_clear_bindings(FHandle);
+  if (FHandle != nullptr) sqlite3_clear_bindings(FHandle.get());
 }
 
 // --- binding ---------------------------------------------------------------
 
 void TSQLite3Stmt::Bind_Null(int Index) {
   CheckPrepared();
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_null(FHandle, Index), u"bind_null");
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_null(FHandle.get(), Index), u"bind_null");
 }
 
 void TSQLite3Stmt::Bind_Int(int Index, int32_t Value) {
   CheckPrepared();
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_int(FHandle, Index, Value), u"bind_int");
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_int(FHandle.get(), Index, Value), u"bind_int");
 }
 
 void TSQLite3Stmt::Bind_Int64(int Index, int64_t Value) {
   CheckPrepared();
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_int64(FHandle, Index, Value), u"bind_int64");
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_int64(FHandle.get(), Index, Value), u"bind_int64");
 }
 
 void TSQLite3Stmt::Bind_Double(int Index, double Value) {
   CheckPrepared();
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_double(FHandle, Index, Value), u"bind_double");
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_double(FHandle.get(), Index, Value), u"bind_double");
 }
 
 void TSQLite3Stmt::Bind_Str(int Index, std::u16string_view Value) {
   CheckPrepared();
   if (Value.empty()) {
-    CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle, Index, "", 0, SQLITE_STATIC), u"bind_text");
+    CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle.get(), Index, "", 0, SQLITE_STATIC), u"bind_text");
     return;
   }
-  CheckSQLiteResult(DbHandle(), qx_internal::BindText16(FHandle, Index, Value), u"bind_text16");
+  CheckSQLiteResult(DbHandle(), qx_internal::BindText16(FHandle.get(), Index, Value), u"bind_text16");
 }
 
 void TSQLite3Stmt::Bind_Utf8(int Index, std::string_view Value) {
   CheckPrepared();
   if (Value.empty()) {
-    CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle, Index, "", 0, SQLITE_STATIC), u"bind_text");
+    CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle.get(), Index, "", 0, SQLITE_STATIC), u"bind_text");
     return;
   }
-  int rc = sqlite3_bind_text(FHandle, Index, Value.data(), static_cast<int>(Value.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_bind_text(FHandle.get(), Index, Value.data(), static_cast<int>(Value.size()), SQLITE_TRANSIENT);
   CheckSQLiteResult(DbHandle(), rc, u"bind_utf8");
 }
 
 void TSQLite3Stmt::Bind_Text(int Index, const char16_t* Value, int ValueLen, TSQLDestroyPtr DestroyPtr) {
   CheckPrepared();
   if (ValueLen == 0) {
-    CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle, Index, "", 0, SQLITE_STATIC), u"bind_text");
+    CheckSQLiteResult(DbHandle(), sqlite3_bind_text(FHandle.get(), Index, "", 0, SQLITE_STATIC), u"bind_text");
     return;
   }
   const size_t units = ValueLen < 0 ? std::char_traits<char16_t>::length(Value) : static_cast<size_t>(ValueLen) / 2;
   if (qx_internal::LeadsLikeByteOrderMark(std::u16string_view(Value, units))) {
     // Bound as a copy; the text is then disposed of as the engine would
     // have done once done with it.
-    const int rc = qx_internal::BindText16(FHandle, Index, std::u16string_view(Value, units));
+    const int rc = qx_internal::BindText16(FHandle.get(), Index, std::u16string_view(Value, units));
     if (DestroyPtr != SQLITE_STATIC_PTR && DestroyPtr != SQLITE_TRANSIENT_PTR)
       DestroyPtr(const_cast<char16_t*>(Value));
     CheckSQLiteResult(DbHandle(), rc, u"bind_text16");
     return;
   }
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_text16(FHandle, Index, Value, ValueLen, DestroyPtr),
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_text16(FHandle.get(), Index, Value, ValueLen, DestroyPtr),
                     u"bind_text16");
 }
 
 void TSQLite3Stmt::Bind_Blob(int Index, const void* Data, int Size, TSQLDestroyPtr DestroyPtr) {
   CheckPrepared();
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_blob(FHandle, Index, Data, Size, DestroyPtr), u"bind_blob");
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_blob(FHandle.get(), Index, Data, Size, DestroyPtr), u"bind_blob");
 }
 
 void TSQLite3Stmt::Bind_ZeroBlob(int Index, int BlobSize) {
   CheckPrepared();
-  CheckSQLiteResult(DbHandle(), sqlite3_bind_zeroblob(FHandle, Index, BlobSize), u"bind_zeroblob");
+  CheckSQLiteResult(DbHandle(), sqlite3_bind_zeroblob(FHandle.get(), Index, BlobSize), u"bind_zeroblob");
 }
 
 void TSQLite3Stmt::BindDateTimeAs(int Index, TDateTime Value, UnicodeString (*Format)(TDateTime)) {
@@ -251,47 +253,47 @@ void TSQLite3Stmt::BindParams(const TParams& Params) {
   }
 }
 
-int TSQLite3Stmt::Bind_ParamCount() const { return FHandle ? sqlite3_bind_parameter_count(FHandle) : 0; }
+int TSQLite3Stmt::Bind_ParamCount() const { return FHandle ? sqlite3_bind_parameter_count(FHandle.get()) : 0; }
 
 int TSQLite3Stmt::Bind_ParamIndex(const UnicodeString& ParamName) const {
   if (FHandle == nullptr) return 0;
-  return sqlite3_bind_parameter_index(FHandle, StringToUtf8(ParamName).c_str());
+  return sqlite3_bind_parameter_index(FHandle.get(), StringToUtf8(ParamName).c_str());
 }
 
 UnicodeString TSQLite3Stmt::Bind_ParamName(int Index) const {
   if (FHandle == nullptr) return UnicodeString();
-  return Utf8ToString(sqlite3_bind_parameter_name(FHandle, Index));
+  return Utf8ToString(sqlite3_bind_parameter_name(FHandle.get(), Index));
 }
 
 // --- columns ---------------------------------------------------------------
 
-int TSQLite3Stmt::Column_Count() const { return FHandle ? sqlite3_column_count(FHandle) : 0; }
+int TSQLite3Stmt::Column_Count() const { return FHandle ? sqlite3_column_count(FHandle.get()) : 0; }
 
 int TSQLite3Stmt::Column_Type(int Index) const {
   CheckPrepared();
-  return sqlite3_column_type(FHandle, Index);
+  return sqlite3_column_type(FHandle.get(), Index);
 }
 
 int32_t TSQLite3Stmt::Column_Int(int Index) const {
   CheckPrepared();
-  return sqlite3_column_int(FHandle, Index);
+  return sqlite3_column_int(FHandle.get(), Index);
 }
 
 int64_t TSQLite3Stmt::Column_Int64(int Index) const {
   CheckPrepared();
-  return sqlite3_column_int64(FHandle, Index);
+  return sqlite3_column_int64(FHandle.get(), Index);
 }
 
 double TSQLite3Stmt::Column_Double(int Index) const {
   CheckPrepared();
-  return sqlite3_column_double(FHandle, Index);
+  return sqlite3_column_double(FHandle.get(), Index);
 }
 
 UnicodeString TSQLite3Stmt::Column_Str(int Index) const {
   CheckPrepared();
-  const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(FHandle, Index));
+  const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(FHandle.get(), Index));
   if (p == nullptr) return UnicodeString();
-  size_t n = static_cast<size_t>(sqlite3_column_bytes16(FHandle, Index)) / 2;
+  size_t n = static_cast<size_t>(sqlite3_column_bytes16(FHandle.get(), Index)) / 2;
   // The text ends at its first zero character.
   const char16_t* zero = std::char_traits<char16_t>::find(p, n, u'\0');
   return UnicodeString(p, zero != nullptr ? static_cast<size_t>(zero - p) : n);
@@ -299,58 +301,58 @@ UnicodeString TSQLite3Stmt::Column_Str(int Index) const {
 
 RawUTF8 TSQLite3Stmt::Column_Utf8(int Index) const {
   CheckPrepared();
-  const char* p = reinterpret_cast<const char*>(sqlite3_column_text(FHandle, Index));
+  const char* p = reinterpret_cast<const char*>(sqlite3_column_text(FHandle.get(), Index));
   return p != nullptr ? RawUTF8(p) : RawUTF8();
 }
 
 const unsigned char* TSQLite3Stmt::Column_Text(int Index) const {
   CheckPrepared();
-  return sqlite3_column_text(FHandle, Index);
+  return sqlite3_column_text(FHandle.get(), Index);
 }
 
 const void* TSQLite3Stmt::Column_Text16(int Index) const {
   CheckPrepared();
-  return sqlite3_column_text16(FHandle, Index);
+  return sqlite3_column_text16(FHandle.get(), Index);
 }
 
 const void* TSQLite3Stmt::Column_Blob(int Index) const {
   CheckPrepared();
-  return sqlite3_column_blob(FHandle, Index);
+  return sqlite3_column_blob(FHandle.get(), Index);
 }
 
 int TSQLite3Stmt::Column_Bytes(int Index) const {
   CheckPrepared();
-  return sqlite3_column_bytes(FHandle, Index);
+  return sqlite3_column_bytes(FHandle.get(), Index);
 }
 
 int TSQLite3Stmt::Column_Bytes16(int Index) const {
   CheckPrepared();
-  return sqlite3_column_bytes16(FHandle, Index);
+  return sqlite3_column_bytes16(FHandle.get(), Index);
 }
 
 UnicodeString TSQLite3Stmt::Column_Name(int Index) const {
   CheckPrepared();
-  return Utf8ToString(sqlite3_column_name(FHandle, Index));
+  return Utf8ToString(sqlite3_column_name(FHandle.get(), Index));
 }
 
 UnicodeString TSQLite3Stmt::Column_DeclType(int Index) const {
   CheckPrepared();
-  return Utf8ToString(sqlite3_column_decltype(FHandle, Index));
+  return Utf8ToString(sqlite3_column_decltype(FHandle.get(), Index));
 }
 
 UnicodeString TSQLite3Stmt::Column_DatabaseName(int Index) const {
   CheckPrepared();
-  return Utf8ToString(sqlite3_column_database_name(FHandle, Index));
+  return Utf8ToString(sqlite3_column_database_name(FHandle.get(), Index));
 }
 
 UnicodeString TSQLite3Stmt::Column_TableName(int Index) const {
   CheckPrepared();
-  return Utf8ToString(sqlite3_column_table_name(FHandle, Index));
+  return Utf8ToString(sqlite3_column_table_name(FHandle.get(), Index));
 }
 
 UnicodeString TSQLite3Stmt::Column_OriginName(int Index) const {
   CheckPrepared();
-  return Utf8ToString(sqlite3_column_origin_name(FHandle, Index));
+  return Utf8ToString(sqlite3_column_origin_name(FHandle.get(), Index));
 }
 
 TDateTime TSQLite3Stmt::ColumnDateTimeAs(int Index, bool (*Parse)(const UnicodeString&, TDateTime&)) const {

@@ -1,21 +1,11 @@
+// The result check and its message, and the encrypted-file test.
 #include "qx_SQLite3Utils.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include <sqlite3.h>
 
-TSQLite3Engine::TSQLite3Engine() { sqlite3_initialize(); }
-
-TSQLite3Engine& TSQLite3Engine::Instance() {
-  static TSQLite3Engine engine;
-  return engine;
-}
-
-UnicodeString TSQLite3Engine::Version() const { return Utf8ToString(sqlite3_libversion()); }
+#include "files/FileHandle.h"
 
 UnicodeString FormatSQLiteError(int ResultCode, const UnicodeString& EngineMessage, int ErrorOffset,
                                 const UnicodeString& Command, std::string_view SQL) {
@@ -68,13 +58,17 @@ bool IsEncryptedDatabaseFile(const UnicodeString& FileName) {
   // The codec writes whole pages, and no page is smaller than this.
   constexpr size_t kSmallestPage = 512;
   if (FileName.empty()) return false;
-  FILE* f = std::fopen(StringToUtf8(FileName).c_str(), "rb");
-  if (f == nullptr) return false;
+  const TFileHandle file = TFileHandle::Open(FileName, TFileAccess::Read, TFileOpening::Existing);
+  if (!file.IsOpen()) return false;
   unsigned char head[kSmallestPage];
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  struct stat st;
-  const bool sized = ::fstat(::fileno(f), &st) == 0;
-  std::fclose(f);
+  size_t n = 0;
+  while (n < sizeof head) {
+    const int64_t got = file.Read(head + n, sizeof head - n);
+    if (got < 0) return false;
+    if (got == 0) break;
+    n += static_cast<size_t>(got);
+  }
+  const int64_t size = file.Seek(0, TFileSeekFrom::End);
   if (n < sizeof kPlainHeader || std::memcmp(head, kPlainHeader, sizeof kPlainHeader) == 0) return false;
   // Not every file without the plain header is encrypted: an encrypted file
   // is whole pages of salt and cipher text. A size that is not a multiple of
@@ -83,15 +77,9 @@ bool IsEncryptedDatabaseFile(const UnicodeString& FileName) {
   // a text or other file that is no database at all. It then opens unkeyed
   // and the engine reports that it is not a database, where asking for a
   // password would mislead.
-  if (!sized || n != sizeof head || st.st_size % static_cast<off_t>(kSmallestPage) != 0) return false;
+  if (size < 0 || n != sizeof head || size % static_cast<int64_t>(kSmallestPage) != 0) return false;
   for (unsigned char c : head)
     if (IsBinaryByte(c)) return true;
   return false;
 }
 
-bool FileExists(const UnicodeString& FileName) {
-  struct stat st;
-  return !FileName.empty() && ::stat(StringToUtf8(FileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool DeleteFile(const UnicodeString& FileName) { return ::unlink(StringToUtf8(FileName).c_str()) == 0; }

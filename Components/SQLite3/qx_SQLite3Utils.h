@@ -1,5 +1,5 @@
-// The engine access point, the result check with its error format, and the
-// encrypted-file test of the page codec.
+// The result check with its error format, the encrypted-file test of the
+// page codec, and the library's file-system helpers.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +7,10 @@
 #include <string_view>
 
 #include "core/Exceptions.h"
+#include "qx_SQLite3Codes.h"
 #include "text/UnicodeText.h"
 
 struct sqlite3;
-
-// The one engine of the process. It is initialised before the first
-// connection opens and lives until the program ends; connections,
-// statements and SQL functions only call it.
-class TSQLite3Engine {
- public:
-  static TSQLite3Engine& Instance();
-  // The engine's version text, such as "3.42.0".
-  UnicodeString Version() const;
-
- private:
-  TSQLite3Engine();
-};
 
 // Raises Exception with the engine error message when ResultCode is a
 // failure (its low byte in 1..99); returns at once otherwise.
@@ -38,10 +26,11 @@ inline void CheckSQLiteResult(sqlite3* Handle, int ResultCode, const char16_t* C
 UnicodeString FormatSQLiteError(int ResultCode, const UnicodeString& EngineMessage, int ErrorOffset,
                                 const UnicodeString& Command, std::string_view SQL);
 
-// Whether the check raises for ResultCode: its low byte lies in 1..99.
+// Whether the check raises for ResultCode: its low byte lies in 1..99,
+// above Ok and below Row.
 inline bool IsSQLiteFailure(int ResultCode) {
   const int primary = ResultCode & 0xFF;
-  return primary >= 1 && primary <= 99;
+  return primary > SQLiteResult::Ok && primary < SQLiteResult::Row;
 }
 
 inline void CheckSQLiteResult(sqlite3* Handle, int ResultCode, const char16_t* Command,
@@ -58,6 +47,3 @@ inline void CheckSQLiteResult(sqlite3* Handle, int ResultCode, const char16_t* C
 // size only.
 bool IsEncryptedDatabaseFile(const UnicodeString& FileName);
 
-// File-system helpers of the library, on UTF-16 names.
-bool FileExists(const UnicodeString& FileName);  // follows links; regular files
-bool DeleteFile(const UnicodeString& FileName);

@@ -53,7 +53,8 @@ QX_DECLARE_EXCEPTION(EOSError, Exception);
 #define QX_ASSERT(cond, msg) \
   do { if (!(cond)) AssertionFailed((msg), __FILE__, __LINE__); } while (0)
 
-// The system's text for an errno value.
+// The system's text for an error code: an errno value, as every service of
+// the platform reports a failure (core/posix/SysErrorMessagePosix.cpp).
 UnicodeString SysErrorMessage(int errnum);
 
 // The platform's out-of-memory text.

@@ -1,14 +1,11 @@
 #include "desktop/DesktopLauncher.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "core/Exceptions.h"
 #include "desktop/ProgramSearch.h"
 #include "files/DirectoryListing.h"
+#include "files/FileHandle.h"
 #include "files/SafeFile.h"
 
 namespace {
@@ -24,13 +21,12 @@ bool HasExeExtension(const UnicodeString& target) {
 // True when the plain file at Path begins with "MZ", the mark of a
 // Windows program. Opened so that it cannot block, and read only when it
 // is still a plain file once open.
-bool BeginsWithMZ(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool BeginsWithMZ(const UnicodeString& path) {
+  const TFileHandle file = TFileHandle::OpenToProbe(path);
+  if (!file.IsOpen()) return false;
   char start[2] = {};
-  struct stat st;
-  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, start, 2, 0) == 2;
-  ::close(fd);
+  TEntryInfo info;
+  const bool read = file.Info(info) && info.Kind == TEntryInfo::ekFile && file.Read(start, 2) == 2;
   return read && start[0] == 'M' && start[1] == 'Z';
 }
 
@@ -70,11 +66,10 @@ std::string EscapeValue(const std::string& v) {
 TLaunchKind LaunchKindOf(const UnicodeString& target) {
   if (HasExeExtension(target)) return lkWindowsProgram;
   // Only a plain file is opened: a device or a FIFO could answer an open.
-  const std::string path = StringToUtf8(target);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return lkDocument;
-  if (BeginsWithMZ(path)) return lkWindowsProgram;
-  return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 ? lkProgram : lkDocument;
+  const TEntryInfo info = PathInfo(target);
+  if (info.Kind != TEntryInfo::ekFile) return lkDocument;
+  if (BeginsWithMZ(target)) return lkWindowsProgram;
+  return info.Executable ? lkProgram : lkDocument;
 }
 
 bool IsWineOnPath() { return !FindProgramOnPath(WineProgram).empty(); }

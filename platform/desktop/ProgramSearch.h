@@ -10,3 +10,6 @@
 // that are empty or relative are passed over: they name a folder that
 // depends on where a program is started from.
 UnicodeString FindProgramOnPath(const UnicodeString& Name);
+
+// True when Path is a plain file that this process may run.
+bool IsRunnableFile(const UnicodeString& Path);

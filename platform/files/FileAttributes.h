@@ -1,5 +1,6 @@
 // File attributes in the form the suite's programs know them (read-only,
-// hidden, system, directory), kept on Linux as follows:
+// hidden, system, directory). The POSIX back end
+// (files/posix/FileAttributesPosix.cpp) keeps them on Linux as follows:
 //   - read-only of a file is its write permission bits: no write bit at all
 //     means read-only; clearing read-only gives the owner write permission;
 //   - hidden and system live in the extended attribute user.DOSATTRIB as the
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 
+#include "files/FileHandle.h"
 #include "text/UnicodeText.h"
 
 constexpr uint32_t faReadOnly = 0x01;
@@ -36,3 +38,13 @@ bool TryFileGetAttr(const UnicodeString& path, uint32_t& attrs);
 // without user extended attributes, and when the list cannot be read or
 // written (EFileSystemError).
 void FileSetAttr(const UnicodeString& path, uint32_t attrs);
+
+// The word of an open file or folder, and its change: the forms that never
+// follow a link, for the folder handle and the safe writer. Path names the
+// file in the errors: EFileSystemError when the open file's status cannot
+// be read (a handle without a file: "Bad file descriptor"), and what
+// FileSetAttr raises when the change cannot be made. Setting does not
+// touch a list of hidden files: a handle has no name in a folder, and the
+// callers, which know it, keep the list (files/HiddenList.h).
+uint32_t FileHandleGetAttr(const TFileHandle& File, const UnicodeString& Path);
+void FileHandleSetAttr(const TFileHandle& File, uint32_t Attr, const UnicodeString& Path);

@@ -21,6 +21,8 @@
 
 #include "core/Exceptions.h"
 #include "files/DirectoryListing.h"
+#include "files/FileHandle.h"
+#include "files/FileInfo.h"
 #include "text/UnicodeText.h"
 
 // A folder or an entry below it that cannot be opened, made, read or
@@ -38,19 +40,12 @@ class EFileSystemError : public EOSError {
   UnicodeString FReason;
 };
 
-// What an entry of a folder is, read without following a link.
-struct TEntryInfo {
-  enum TKind { ekNone, ekFile, ekFolder, ekLink, ekOther };
-  TKind Kind = ekNone;       // ekNone: there is no such entry
-  uint64_t LinkCount = 0;    // names of the file (hard links)
-};
-
 class TFolderHandle {
  public:
   TFolderHandle() = default;  // no folder
-  ~TFolderHandle();
-  TFolderHandle(TFolderHandle&& other) noexcept;
-  TFolderHandle& operator=(TFolderHandle&& other) noexcept;
+  ~TFolderHandle() = default;
+  TFolderHandle(TFolderHandle&& other) noexcept = default;
+  TFolderHandle& operator=(TFolderHandle&& other) noexcept = default;
   TFolderHandle(const TFolderHandle&) = delete;
   TFolderHandle& operator=(const TFolderHandle&) = delete;
 
@@ -69,7 +64,7 @@ class TFolderHandle {
   // A second handle of the same folder.
   TFolderHandle Duplicate() const;
 
-  bool IsOpen() const { return FFd >= 0; }
+  bool IsOpen() const { return FFolder.IsOpen(); }
   // The folder's path as it was reached, for messages and for texts that
   // name files in it (such as a launcher's target).
   const UnicodeString& Path() const { return FPath; }
@@ -79,12 +74,18 @@ class TFolderHandle {
   // True when any user, beyond the owner and the folder's group, may make,
   // rename or delete entries in it.
   bool OthersMayWrite() const;
-  // Gives a file or folder just made in this folder (open as NewFd) the
+  // Gives a file or folder just made in this folder (open as NewEntry) the
   // folder's owner and group, when the administrator made it in a folder of
   // another user's: what the installer, started elevated for a user, makes
   // on that user's desktop or below that user's home belongs to the user.
   // Nothing for any other process.
-  void GiveToFolderOwner(int NewFd) const;
+  void GiveToFolderOwner(const TFileHandle& NewEntry) const;
+  // Makes the file Name (one entry, as the caller has checked) in this
+  // folder, new and empty, open to write, and gives it to the folder's
+  // owner as above. An entry of that name is never opened, a link
+  // included: the name is taken (EEXIST). No file, with the reason, when
+  // it cannot be made.
+  TFileHandle CreateNewFile(const UnicodeString& Name, int* Error = nullptr) const;
 
   // What Name is, without following a link.
   TEntryInfo Entry(const UnicodeString& Name) const;
@@ -121,15 +122,34 @@ class TFolderHandle {
   // EFileSystemError when it cannot be read or is larger than MaxSize.
   bool ReadFile(const UnicodeString& Name, std::string& Content, size_t MaxSize) const;
 
-  // The system's handle of the open folder, for the platform's own writers.
-  int NativeHandle() const { return FFd; }
+  // The system's handle of the open folder, for the platform's back ends.
+  TNativeHandle NativeHandle() const { return FFolder.Native(); }
 
  private:
-  TFolderHandle(int fd, UnicodeString path) : FFd(fd), FPath(std::move(path)) {}
+  TFolderHandle(TFileHandle folder, UnicodeString path) : FFolder(std::move(folder)), FPath(std::move(path)) {}
 
-  int FFd = -1;
+  // The names in the folder, "." and ".." among them where the system lists
+  // them. Raises EFileSystemError when the folder cannot be read.
+  std::vector<UnicodeString> EntryNames() const;
+  // Opens the entry Name to read, without following a link and without
+  // waiting on a FIFO. No file, with the reason, when it cannot be opened
+  // (ELOOP for a link).
+  TFileHandle OpenEntry(const UnicodeString& Name, int* Error) const;
+
+  TFileHandle FFolder;
   UnicodeString FPath;
 };
+
+// The rules that every back end of the folder handle applies.
+//
+// A name of one entry: not empty, not "." or "..", without a separator or
+// NUL. The callers check names that come from outside before they get
+// here; this keeps a wrong call from reaching another folder. Raises
+// EFileSystemError "Cannot open" naming Folder/Name otherwise.
+void CheckEntryName(const UnicodeString& Folder, const UnicodeString& Name);
+// The reason for a failed open that does not follow links: SLinkNotFollowed
+// for ELOOP (the entry is a link), the system's text otherwise.
+UnicodeString NoFollowReason(int Error);
 
 // The reason given for a link that stands where a folder or a file is
 // opened without following links.

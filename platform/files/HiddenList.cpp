@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/SafeFile.h"
 
@@ -111,4 +112,29 @@ bool ChangeWithHiddenList(const TFolderHandle& Folder, const UnicodeString& Name
   }
   if (!Hidden) SetHiddenListed(Folder, Name, false);
   return true;
+}
+
+void ChangePathWithHiddenList(const UnicodeString& Path, bool Hidden, const std::function<void()>& Change) {
+  UnicodeString entry = Path;
+  while (entry.size() > 1 && entry.back() == PathDelim) entry.pop_back();
+  const UnicodeString name = ExtractFileName(entry);
+  if (name.empty()) {
+    Change();
+    return;
+  }
+  const UnicodeString folderPath = ExtractFilePath(entry);
+  TFolderHandle folder;
+  try {
+    folder = TFolderHandle::Open(folderPath.empty() ? UnicodeString(u".") : folderPath);
+  } catch (const EFileSystemError&) {
+    // A folder that may be passed but not read holds no list that could be
+    // read either; only hiding needs one.
+    if (Hidden) throw;
+    Change();
+    return;
+  }
+  ChangeWithHiddenList(folder, name, Hidden, [&] {
+    Change();
+    return true;
+  });
 }

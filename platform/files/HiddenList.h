@@ -42,3 +42,11 @@ bool SetHiddenListed(const TFolderHandle& Folder, const UnicodeString& Name, boo
 // answered; raises what Change or the list raises.
 bool ChangeWithHiddenList(const TFolderHandle& Folder, const UnicodeString& Name, bool Hidden,
                           const std::function<bool()>& Change);
+
+// The same for the file or folder named by Path, whose change cannot fail
+// but by raising: the list is that of the folder the path names it in, and
+// its name there the path's last part. A path without such a part ("/")
+// has no list. A folder that cannot be opened holds no list that could be
+// read either: the change is then made without one, unless the entry is to
+// be hidden, which raises what the folder's opening raised.
+void ChangePathWithHiddenList(const UnicodeString& Path, bool Hidden, const std::function<void()>& Change);

@@ -1,35 +1,16 @@
+// The safe writer, built on the folder handle and the file handle: the
+// temporary file is made and renamed through its folder, never through a
+// path that a link could redirect.
 #include "files/SafeFile.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <string>
 
 #include "core/Exceptions.h"
-#include "files/HiddenList.h"
 #include "files/FileAttributes.h"
-#include "files/FileAttributesFd.h"
+#include "files/HiddenList.h"
+#include "files/TemporaryName.h"
 
 namespace {
-
-// Six random characters for a temporary name, as mkstemp makes them.
-std::string RandomSuffix() {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[6];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    // Without the random source the names are still unique enough: a
-    // collision only means another try.
-    static unsigned counter = 0;
-    const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter * 40503u;
-    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
-  }
-  std::string suffix;
-  for (unsigned char b : bytes) suffix.push_back(kChars[b % (sizeof kChars - 1)]);
-  return suffix;
-}
 
 [[noreturn]] void RaiseCreateError(const UnicodeString& fileName, const UnicodeString& reason) {
   throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
@@ -61,94 +42,70 @@ TSafeFileWriter::TSafeFileWriter(const TFolderHandle& folder, const UnicodeStrin
 void TSafeFileWriter::Create(const UnicodeString& name) {
   if (name.empty() || name.find(u'/') != UnicodeString::npos || name.find(u'\0') != UnicodeString::npos)
     RaiseCreateError(FFileName, u"The name is not a name of one file.");
-  FName = StringToUtf8(name);
-  // O_EXCL never opens an existing entry, a link included; a taken name only
-  // means another try.
+  FName = name;
+  // The folder makes the file exclusively: a taken name, a link's included,
+  // only means another try.
+  int error = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = "." + FName + "." + RandomSuffix();
-    FFd = ::openat(FFolder.NativeHandle(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (FFd >= 0) {
+    UnicodeString temp = TemporaryNameFor(FName);
+    FFile = FFolder.CreateNewFile(temp, &error);
+    if (FFile.IsOpen()) {
       FTempName = std::move(temp);
-      FFolder.GiveToFolderOwner(FFd);
       return;
     }
-    if (errno != EEXIST) break;
+    if (error != EEXIST) break;
   }
-  RaiseCreateError(FFileName, SysErrorMessage(errno));
+  RaiseCreateError(FFileName, SysErrorMessage(error));
 }
 
 TSafeFileWriter::~TSafeFileWriter() { Discard(); }
 
 void TSafeFileWriter::Discard() {
-  if (FFd >= 0) ::close(FFd);
-  FFd = -1;
-  if (!FTempName.empty()) ::unlinkat(FFolder.NativeHandle(), FTempName.c_str(), 0);
+  FFile.Close();
+  if (!FTempName.empty()) FFolder.Remove(FTempName);
   FTempName.clear();
 }
 
 void TSafeFileWriter::Write(const void* data, size_t size) {
-  if (FFd < 0) throw EWriteError(u"Stream write error. The file \"" + FFileName + u"\" is closed.");
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(FFd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      FBroken = true;
-      throw EWriteError(u"Stream write error. " + SysErrorMessage(err));
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
+  if (!FFile.IsOpen()) throw EWriteError(u"Stream write error. The file \"" + FFileName + u"\" is closed.");
+  int error = 0;
+  if (!FFile.WriteAll(data, size, &error)) {
+    FBroken = true;
+    throw EWriteError(u"Stream write error. " + SysErrorMessage(error));
   }
 }
 
 void TSafeFileWriter::CopyFrom(const UnicodeString& source) {
-  const int in = ::open(StringToUtf8(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw EFOpenError(u"Cannot open file \"" + source + u"\". " + SysErrorMessage(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{in};
-  struct stat st;
-  if (::fstat(in, &st) != 0) throw EFOpenError(u"Cannot open file \"" + source + u"\". " + SysErrorMessage(errno));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EReadError(u"Cannot read file \"" + source + u"\". " + SysErrorMessage(errno));
-    }
-    if (n == 0) break;
-    Write(buffer, static_cast<size_t>(n));
-  }
-  if (::fchmod(FFd, st.st_mode & 0777) != 0)
-    throw EWriteError(u"Cannot set the permissions of \"" + FFileName + u"\". " + SysErrorMessage(errno));
+  int error = 0;
+  const TFileHandle in = TFileHandle::Open(source, TFileAccess::Read, TFileOpening::Existing, &error);
+  if (!in.IsOpen()) throw EFOpenError(u"Cannot open file \"" + source + u"\". " + SysErrorMessage(error));
+  if (!in.ReadChunks([&](const char* data, size_t size) { Write(data, size); }, &error))
+    throw EReadError(u"Cannot read file \"" + source + u"\". " + SysErrorMessage(error));
+  if (!FFile.CopyPermissionsFrom(in, &error))
+    throw EWriteError(u"Cannot set the permissions of \"" + FFileName + u"\". " + SysErrorMessage(error));
 }
 
 void TSafeFileWriter::SetAttributes(uint32_t attrs) {
-  struct stat st;
-  if (FFd < 0 || ::fstat(FFd, &st) != 0)
-    throw EOSError(u"Cannot set the attributes of \"" + FFileName + u"\". " + SysErrorMessage(FFd < 0 ? EBADF : errno));
-  FdSetAttr(FFd, st, attrs, FFileName);
+  // A closed file has no status: the error says "Bad file descriptor".
+  FileHandleSetAttr(FFile, attrs, FFileName);
   FHidden = (attrs & faHidden) != 0;
 }
 
 void TSafeFileWriter::SetExecutable() {
-  struct stat st;
-  if (FFd < 0 || ::fstat(FFd, &st) != 0 ||
-      ::fchmod(FFd, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) != 0)
-    throw EWriteError(u"Cannot set the permissions of \"" + FFileName + u"\". " +
-                      SysErrorMessage(FFd < 0 ? EBADF : errno));
+  int error = EBADF;
+  if (!FFile.IsOpen() || !FFile.AllowExecution(&error))
+    throw EWriteError(u"Cannot set the permissions of \"" + FFileName + u"\". " + SysErrorMessage(error));
 }
 
 void TSafeFileWriter::Finish() {
-  if (FFd < 0) return;
-  const int fd = FFd;
-  FFd = -1;
-  if ((FSync == Sync && ::fsync(fd) != 0) || ::close(fd) != 0) {
-    const int err = errno;
+  if (!FFile.IsOpen()) return;
+  int error = 0;
+  const bool flushed = FSync == NoSync || FFile.Flush(&error);
+  // Closed also when the flush failed: the file is incomplete either way.
+  if (!flushed || !FFile.Close(&error)) {
+    FFile.Close();
     FBroken = true;
-    throw EWriteError(u"Stream write error. " + SysErrorMessage(err));
+    throw EWriteError(u"Stream write error. " + SysErrorMessage(error));
   }
 }
 
@@ -158,11 +115,8 @@ bool TSafeFileWriter::TryCommit(int* error) {
   if (FBroken) throw EWriteError(u"Stream write error. The file \"" + FFileName + u"\" is incomplete.");
   if (FTempName.empty()) return true;
   int renameError = 0;
-  const bool renamed = ChangeWithHiddenList(FFolder, Utf8ToString(FName), FHidden, [&] {
-    if (::renameat(FFolder.NativeHandle(), FTempName.c_str(), FFolder.NativeHandle(), FName.c_str()) != 0) {
-      renameError = errno;
-      return false;
-    }
+  const bool renamed = ChangeWithHiddenList(FFolder, FName, FHidden, [&] {
+    if (!FFolder.Rename(FTempName, FName, &renameError)) return false;
     FTempName.clear();
     return true;
   });

@@ -19,8 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
+#include "files/FileHandle.h"
 #include "files/FolderHandle.h"
 #include "text/UnicodeText.h"
 
@@ -83,10 +83,10 @@ class TSafeFileWriter {
 
   TFolderHandle FFolder;
   UnicodeString FFileName;  // the final name with its folder, for messages
-  std::string FName;        // the final name in the folder
+  UnicodeString FName;      // the final name in the folder
   TSync FSync;
-  std::string FTempName;    // in the folder; empty once renamed or removed
-  int FFd = -1;
+  UnicodeString FTempName;  // in the folder; empty once renamed or removed
+  TFileHandle FFile;        // the temporary file until Finish
   bool FBroken = false;  // a write or the flush failed
   bool FHidden = false;  // the new file carries the hidden attribute
 };

@@ -1,10 +1,8 @@
+// The command line's rules, shared by the back ends; the system's own
+// record of the process is the back end's (shell/CommandLinePort.h).
 #include "shell/CommandLine.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
-#include <string>
+#include "shell/CommandLinePort.h"
 
 namespace {
 
@@ -19,25 +17,10 @@ ProcessIdentity& Identity() {
   return identity;
 }
 
-// The arguments the system started the process with (NUL-separated).
-std::vector<UnicodeString> ReadSystemArguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<UnicodeString> args;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\0', start);
-    if (end == std::string::npos) end = bytes.size();
-    args.push_back(Utf8ToString(std::string_view(bytes).substr(start, end - start)));
-    start = end + 1;
-  }
-  return args;
-}
-
 const std::vector<UnicodeString>& Arguments() {
   ProcessIdentity& id = Identity();
   if (!id.argumentsSet) {
-    id.arguments = ReadSystemArguments();
+    id.arguments = SystemProcessArguments();
     id.argumentsSet = true;
   }
   return id.arguments;
@@ -99,11 +82,7 @@ UnicodeString ParamStr(int index) {
 UnicodeString ProgramFileName() {
   const UnicodeString& overridden = Identity().programFileName;
   if (!overridden.empty()) return overridden;
-  std::string buf(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return UnicodeString();
-  buf.resize(static_cast<size_t>(n));
-  return Utf8ToString(buf);
+  return SystemProgramFileName();
 }
 
 void SetProgramFileName(const UnicodeString& fileName) { Identity().programFileName = fileName; }

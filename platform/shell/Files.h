@@ -6,10 +6,9 @@
 
 #include <string_view>
 
+#include "files/NamedFiles.h"  // IsExistingFile, RemoveFile
 #include "text/UnicodeText.h"
 
-// True when the name is an existing file that is not a folder.
-bool IsExistingFile(std::u16string_view path);
 // Creates the folder and every missing folder above it; true also when the
 // whole chain exists already.
 bool ForceDirectories(std::u16string_view dir, int* error = nullptr);
@@ -17,5 +16,3 @@ bool ForceDirectories(std::u16string_view dir, int* error = nullptr);
 bool CopyFileOverwriting(std::u16string_view from, std::u16string_view to, int* error = nullptr);
 // Gives the file its new name, replacing a file of that name at once.
 bool MoveFileReplacing(std::u16string_view from, std::u16string_view to, int* error = nullptr);
-// Deletes a file (not a folder).
-bool RemoveFile(std::u16string_view path, int* error = nullptr);

@@ -2,8 +2,9 @@
 // runs on its own in the given working folder and the caller does not wait
 // for it to end.
 //
-// An elevated start goes through pkexec (polkit), and its shape follows
-// from how pkexec behaves:
+// The starting is the back end's (shell/posix/LauncherPosix.cpp on Linux).
+// There an elevated start goes through pkexec (polkit), and its shape
+// follows from how pkexec behaves:
 // - it runs the command in root's home folder with an environment of its
 //   own: a safe PATH, HOME of root, PKEXEC_UID = the caller's user id, and
 //   little more than the language settings (no display, no XDG folders);

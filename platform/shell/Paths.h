@@ -13,5 +13,6 @@
 // The suffix of a program file: "" here, where Windows has ".exe".
 inline constexpr std::u16string_view ExeExtension = u"";
 
-// The file-system path of a UTF-16 name (UTF-8 bytes on this platform).
+// The file-system path of a UTF-16 name (UTF-8 bytes on POSIX systems,
+// shell/posix/PathsPosix.cpp).
 std::filesystem::path ToFsPath(std::u16string_view name);

@@ -1,5 +1,6 @@
-// The shell's special folders, by their Windows folder numbers, mapped onto
-// the XDG base and user directories.
+// The shell's special folders, by their Windows folder numbers. On Linux
+// (shell/posix/SpecialFoldersPosix.cpp) they are the XDG base and user
+// directories, as each number's comment says.
 #pragma once
 
 #include "text/UnicodeText.h"

@@ -1,6 +1,8 @@
+// The administrator test with its override for tests; the system's answer
+// is the back end's (shell/UserRightsPort.h).
 #include "shell/UserRights.h"
 
-#include <unistd.h>
+#include "shell/UserRightsPort.h"
 
 namespace {
 std::optional<bool>& Override() {
@@ -11,7 +13,7 @@ std::optional<bool>& Override() {
 
 int IsUserAnAdmin() {
   if (Override().has_value()) return *Override() ? 1 : 0;
-  return ::geteuid() == 0 ? 1 : 0;
+  return ProcessHasAdminRights() ? 1 : 0;
 }
 
 void SetUserAnAdminOverride(std::optional<bool> isAdmin) { Override() = isAdmin; }

@@ -1,7 +1,8 @@
 // Top-level windows by their class, standing in for FindWindowW and
 // SetForegroundWindow: on X11 a window's class is the class part of its
-// WM_CLASS property. Every call opens its own connection to the display
-// named by $DISPLAY; without a reachable display nothing is found.
+// WM_CLASS property (shell/posix/WindowLookupPosix.cpp, through xcb).
+// Every call opens its own connection to the display named by $DISPLAY;
+// without a reachable display nothing is found.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,6 @@
 #include "stream/Stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/SysConst.h"
@@ -158,47 +153,40 @@ UnicodeString TStringStream::DataString() const {
 // --- TFileStream -------------------------------------------------------------
 
 TFileStream::TFileStream(const UnicodeString& fileName, uint32_t mode) : FFileName(fileName) {
-  const RawUTF8 name = StringToUtf8(fileName);
+  int error = 0;
   if (mode == fmCreate) {
-    FHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (FHandle < 0)
-      throw EFCreateError(FileError(SFCreateErrorEx, fileName, errno));
+    FFile = TFileHandle::Open(fileName, TFileAccess::ReadWrite, TFileOpening::CreateOrTruncate, &error);
+    if (!FFile.IsOpen()) throw EFCreateError(FileError(SFCreateErrorEx, fileName, error));
     return;
   }
-  int flags = O_RDONLY;
-  if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
-  if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
-  FHandle = ::open(name.c_str(), flags | O_CLOEXEC);
-  if (FHandle < 0) throw EFOpenError(FileError(SFOpenErrorEx, fileName, errno));
-}
-
-TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+  TFileAccess access = TFileAccess::Read;
+  if ((mode & 3) == fmOpenWrite) access = TFileAccess::Write;
+  if ((mode & 3) == fmOpenReadWrite) access = TFileAccess::ReadWrite;
+  FFile = TFileHandle::Open(fileName, access, TFileOpening::Existing, &error);
+  if (!FFile.IsOpen()) throw EFOpenError(FileError(SFOpenErrorEx, fileName, error));
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  ssize_t n;
-  do n = ::read(FHandle, buffer, static_cast<size_t>(count));
-  while (n < 0 && errno == EINTR);
-  if (n < 0) throw EReadError(FileError(u"Cannot read file \"%s\". %s", FFileName, errno));
+  int error = 0;
+  const int64_t n = FFile.Read(buffer, static_cast<size_t>(count), &error);
+  if (n < 0) throw EReadError(FileError(u"Cannot read file \"%s\". %s", FFileName, error));
   return n;
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  ssize_t n;
-  do n = ::write(FHandle, buffer, static_cast<size_t>(count));
-  while (n < 0 && errno == EINTR);
+  int error = 0;
+  const int64_t n = FFile.Write(buffer, static_cast<size_t>(count), &error);
   // A full disk or a failing device is reported with the system's reason.
-  if (n < 0) throw EWriteError(FileError(u"Cannot write file \"%s\". %s", FFileName, errno));
+  if (n < 0) throw EWriteError(FileError(u"Cannot write file \"%s\". %s", FFileName, error));
   return n;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int whence = SEEK_SET;
-  if (origin == TSeekOrigin::soCurrent) whence = SEEK_CUR;
-  if (origin == TSeekOrigin::soEnd) whence = SEEK_END;
-  const off_t pos = ::lseek(FHandle, offset, whence);
+  TFileSeekFrom from = TFileSeekFrom::Begin;
+  if (origin == TSeekOrigin::soCurrent) from = TFileSeekFrom::Current;
+  if (origin == TSeekOrigin::soEnd) from = TFileSeekFrom::End;
+  const int64_t pos = FFile.Seek(offset, from);
   return pos < 0 ? 0 : pos;
 }

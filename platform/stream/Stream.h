@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "files/FileHandle.h"
 #include "text/UnicodeText.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -104,7 +105,6 @@ enum TFileMode : uint32_t {
 class TFileStream : public TStream {
  public:
   TFileStream(const UnicodeString& fileName, uint32_t mode);
-  ~TFileStream() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -112,5 +112,5 @@ class TFileStream : public TStream {
 
  private:
   UnicodeString FFileName;
-  int FHandle = -1;
+  TFileHandle FFile;
 };

@@ -1,19 +1,19 @@
+// Case mapping per code unit: ASCII and the surrogates here, every other
+// unit by the back end's character data (text/CaseMapPort.h).
 #include "text/CaseMap.h"
 
-#include <unicode/uchar.h>
+#include "text/CaseMapPort.h"
 
 char16_t CharUpperUnit(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;  // a surrogate is not a character
-  UChar32 u = u_toupper(c);
-  return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
+  return SystemUpperUnit(c);
 }
 
 char16_t CharLowerUnit(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
-  UChar32 u = u_tolower(c);
-  return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
+  return SystemLowerUnit(c);
 }
 
 void CharUpperBuff(char16_t* text, size_t length) {

@@ -1,3 +1,5 @@
+// The selected code page's tables and the conversions through them; the
+// tables' content comes from the back end (text/CodePagePort.h).
 #include "text/CodePage.h"
 
 #include <array>
@@ -7,9 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <unicode/ucnv.h>
-
 #include "core/Exceptions.h"
+#include "text/CodePagePort.h"
 
 namespace {
 
@@ -29,31 +30,14 @@ std::vector<std::shared_ptr<const CodePageTables>> g_built;
 std::atomic<const CodePageTables*> g_tables{nullptr};
 
 std::shared_ptr<const CodePageTables> BuildTables(const std::string& name) {
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* cnv = ucnv_open(name.c_str(), &status);
-  if (U_FAILURE(status) || cnv == nullptr)
-    throw Exception(u"Unknown code page " + Utf8ToString(name));
-  if (ucnv_getMaxCharSize(cnv) != 1) {
-    ucnv_close(cnv);
-    throw Exception(u"Code page " + Utf8ToString(name) + u" is not a single-byte code page");
-  }
   auto t = std::make_shared<CodePageTables>();
-  t->name = name;
-  for (int b = 0; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    UChar out[4];
-    status = U_ZERO_ERROR;
-    ucnv_reset(cnv);
-    int32_t n = ucnv_toUChars(cnv, out, 4, &in, 1, &status);
-    // Bytes the code page leaves undefined pass through as the C1/Latin
-    // code point of the same value, as the Windows conversion does.
-    char16_t u = (U_SUCCESS(status) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A)
-                     ? static_cast<char16_t>(out[0])
-                     : static_cast<char16_t>(b);
-    if (b == 0x1A) u = 0x1A;
-    t->to_unicode[b] = u;
+  switch (SystemCodePageTable(name, t->to_unicode)) {
+    case TCodePageLookup::Found: break;
+    case TCodePageLookup::Unknown: throw Exception(u"Unknown code page " + Utf8ToString(name));
+    case TCodePageLookup::NotSingleByte:
+      throw Exception(u"Code page " + Utf8ToString(name) + u" is not a single-byte code page");
   }
-  ucnv_close(cnv);
+  t->name = name;
   for (int b = 255; b >= 0; --b) t->from_unicode[t->to_unicode[b]] = static_cast<unsigned char>(b);
   return t;
 }

@@ -77,7 +77,7 @@ TEST_F(BlobFunctions, UncompressReadsLevelNineStreamsFromZlib) {
   TSQLite3Stmt s(db.get());
   s.Prepare(u"select Uncompress(?)");
   s.Bind_Blob(1, packed.data(), static_cast<int>(size), SQLITE_TRANSIENT_PTR);
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   std::string out(static_cast<const char*>(s.Column_Blob(0)), static_cast<size_t>(s.Column_Bytes(0)));
   EXPECT_EQ(out, input);
 }

@@ -33,7 +33,7 @@ class BlobReaderTest : public testing::Test {
 TEST_F(BlobReaderTest, DeliversTheStoredBytesInPieces) {
   TSQLite3Stmt whole(db.get());
   whole.Prepare(u"select b from T where a = 1");
-  ASSERT_EQ(whole.Step(), 100);
+  ASSERT_EQ(whole.Step(), SQLiteResult::Row);
   const std::string expected(static_cast<const char*>(whole.Column_Blob(0)),
                              static_cast<size_t>(whole.Column_Bytes(0)));
   for (size_t piece : {1000u, 4096u, 1000000u}) EXPECT_EQ(ReadAll(1, piece), expected) << piece;

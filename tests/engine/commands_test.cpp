@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "DatabaseSupport.h"
 #include "TestSupport.h"
 #include "qx_SQLite3.h"
@@ -69,8 +71,8 @@ TEST_F(Commands, TransactionsDoNotNest) {
   db.SetUseAuthorizer(true);
   db.OnAuthorize = [&](int32_t code, const UnicodeString& a, const UnicodeString&, const UnicodeString&,
                        const UnicodeString&) {
-    if (code == 22) statements.push_back(a);  // SQLITE_TRANSACTION: BEGIN/COMMIT/ROLLBACK
-    return 0;
+    if (code == SQLITE_TRANSACTION) statements.push_back(a);  // BEGIN/COMMIT/ROLLBACK
+    return SQLITE_OK;
   };
   db.StartTransaction(tbImmediate);
   EXPECT_TRUE(db.InTransaction());
@@ -92,7 +94,7 @@ TEST_F(Commands, TransactionsDoNotNest) {
 TEST_F(Commands, PrepareHandsOverAPreparedStatement) {
   std::unique_ptr<TSQLite3Stmt> s(db.Prepare(u"select a from T order by a"));
   ASSERT_TRUE(s->Prepared());
-  EXPECT_EQ(s->Step(), 100);
+  EXPECT_EQ(s->Step(), SQLiteResult::Row);
   EXPECT_THROW(db.Prepare(u"select from"), Exception);
 }
 

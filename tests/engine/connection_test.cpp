@@ -338,7 +338,7 @@ TEST_F(Connection, AuthorizerDeniesAndIgnoresOddResults) {
   db.SetDatabaseName(u":memory:");
   db.SetUseAuthorizer(true);
   db.Open();
-  int32_t answer = 1;
+  int32_t answer = SQLITE_DENY;
   std::vector<std::u16string> tables;
   db.OnAuthorize = [&](int32_t, const UnicodeString& table, const UnicodeString&, const UnicodeString&,
                        const UnicodeString&) {
@@ -349,7 +349,7 @@ TEST_F(Connection, AuthorizerDeniesAndIgnoresOddResults) {
   answer = 7;  // low byte 3 or more counts as allow
   EXPECT_EQ(ErrorOf(db, u"select 1"), u"");
   db.SetUseAuthorizer(false);
-  answer = 1;
+  answer = SQLITE_DENY;
   EXPECT_EQ(ErrorOf(db, u"select 1"), u"");
 }
 
@@ -380,7 +380,7 @@ TEST_F(Connection, ClosingClosesDatasetsAndUnpreparesStatements) {
   EXPECT_EQ(ds.connectEvents, (std::vector<intptr_t>{1, 0}));
   stmt.Prepare();  // opens the connection again
   EXPECT_TRUE(db.Connected());
-  EXPECT_EQ(stmt.Step(), 100);
+  EXPECT_EQ(stmt.Step(), SQLiteResult::Row);
 }
 
 TEST(ConnectionLifetime, DestroyingLeavesStatementsAndDatasetsDetached) {

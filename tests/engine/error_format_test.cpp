@@ -26,39 +26,43 @@ TEST_P(ErrorFormat, BuildsTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorFormat,
     testing::Values(
-        FormatCase{"NoSql", 1, 5, "", u"SQLite3 error 1\r\n\r\nmsg, executing command step!"},
-        FormatCase{"MarkerBeforeTheFailingToken", 1, 9, "select * fromm t",
+        FormatCase{"NoSql", SQLiteResult::Error, 5, "", u"SQLite3 error 1\r\n\r\nmsg, executing command step!"},
+        FormatCase{"MarkerBeforeTheFailingToken", SQLiteResult::Error, 9, "select * fromm t",
                    u"SQLite3 error 1\r\n\r\nmsg at position 9, executing command step!\r\n\r\nselect * <error> fromm t"},
-        FormatCase{"OffsetZeroHasNoMarker", 1, 0, "fromm t",
+        FormatCase{"OffsetZeroHasNoMarker", SQLiteResult::Error, 0, "fromm t",
                    u"SQLite3 error 1\r\n\r\nmsg, executing command step!\r\n\r\nfromm t"},
-        FormatCase{"OffsetMinusOneHasNoMarker", 19, -1, "insert into t values(1)",
+        FormatCase{"OffsetMinusOneHasNoMarker", SQLiteResult::Constraint, -1, "insert into t values(1)",
                    u"SQLite3 error 19\r\n\r\nmsg, executing command step!\r\n\r\ninsert into t values(1)"},
-        FormatCase{"LeadingBreaksMoveThePosition", 1, 12, "\r\n select * fromm t \r\n",
+        FormatCase{"LeadingBreaksMoveThePosition", SQLiteResult::Error, 12, "\r\n select * fromm t \r\n",
                    u"SQLite3 error 1\r\n\r\nmsg at position 9, executing command step!\r\n\r\nselect * <error> fromm t"},
-        FormatCase{"LeadingBreaksCanDropThePosition", 1, 3, "\r\n xyz",
+        FormatCase{"LeadingBreaksCanDropThePosition", SQLiteResult::Error, 3, "\r\n xyz",
                    u"SQLite3 error 1\r\n\r\nmsg, executing command step!\r\n\r\nxyz"},
-        FormatCase{"TabsStay", 1, 0, "\tselect 1\t",
+        FormatCase{"TabsStay", SQLiteResult::Error, 0, "\tselect 1\t",
                    u"SQLite3 error 1\r\n\r\nmsg, executing command step!\r\n\r\n\tselect 1\t"},
-        FormatCase{"OffsetBeyondTheEndAppends", 1, 40, "select",
+        FormatCase{"OffsetBeyondTheEndAppends", SQLiteResult::Error, 40, "select",
                    u"SQLite3 error 1\r\n\r\nmsg at position 40, executing command step!\r\n\r\nselect <error>"},
-        FormatCase{"BlanksOnlyIsTheShortForm", 1, 2, " \r\n \n",
+        FormatCase{"BlanksOnlyIsTheShortForm", SQLiteResult::Error, 2, " \r\n \n",
                    u"SQLite3 error 1\r\n\r\nmsg, executing command step!"},
-        FormatCase{"ExtendedCodeInFull", 2067, -1, "x",
+        FormatCase{"ExtendedCodeInFull", SQLITE_CONSTRAINT_UNIQUE, -1, "x",
                    u"SQLite3 error 2067\r\n\r\nmsg, executing command step!\r\n\r\nx"},
         // The position counts UTF-8 bytes: 'é' takes two.
-        FormatCase{"PositionInBytes", 1, 12, "select '\xC3\xA9' fromm",
+        FormatCase{"PositionInBytes", SQLiteResult::Error, 12, "select '\xC3\xA9' fromm",
                    u"SQLite3 error 1\r\n\r\nmsg at position 12, executing command step!\r\n\r\nselect '\u00E9' <error> fromm"},
         // A token right after a non-ASCII character ("select ab\u00E9)"): the
         // marker goes before that whole character, not between its bytes.
-        FormatCase{"MarkerNeverSplitsACharacter", 1, 11, "select ab\xC3\xA9)",
+        FormatCase{"MarkerNeverSplitsACharacter", SQLiteResult::Error, 11, "select ab\xC3\xA9)",
                    u"SQLite3 error 1\r\n\r\nmsg at position 11, executing command step!\r\n\r\nselect ab <error>\u00E9)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CheckSQLiteResult, RaisesOnlyForFailures) {
-  for (int code : {0, 100, 101, 256, 512}) EXPECT_NO_THROW(CheckSQLiteResult(nullptr, code, u"x")) << code;
+  // Ok, Row, Done, and extended codes whose low byte is Ok.
+  for (int code :
+       {SQLiteResult::Ok, SQLiteResult::Row, SQLiteResult::Done, SQLITE_OK_LOAD_PERMANENTLY, SQLITE_OK_SYMLINK})
+    EXPECT_NO_THROW(CheckSQLiteResult(nullptr, code, u"x")) << code;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-  for (int code : {1, 5, 19, 26, 2067}) {
+  for (int code : {SQLiteResult::Error, SQLiteResult::Busy, SQLiteResult::Constraint, SQLiteResult::NotADb,
+                   SQLITE_CONSTRAINT_UNIQUE}) {
     try {
       CheckSQLiteResult(db, code, u"bind_int");
       ADD_FAILURE() << code;

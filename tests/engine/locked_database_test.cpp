@@ -52,7 +52,7 @@ TEST_P(LockedDatabase, StepWaitsOutAShortLockAndReportsALongOne) {
       done = true;
     } catch (const Exception& e) {
       EXPECT_TRUE(IsLockedError(e.Message(), u"step")) << StringToUtf8(e.Message());
-      EXPECT_EQ(stmt.LastResult(), 5);
+      EXPECT_EQ(stmt.LastResult(), SQLiteResult::Busy);
       EXPECT_TRUE(stmt.Prepared());
     }
     EXPECT_EQ(done, c.waitsOut);

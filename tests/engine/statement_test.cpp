@@ -31,12 +31,12 @@ TEST_F(Statement, TextBindsAsTextAndReadsBackUnchanged) {
   }
   TSQLite3Stmt sel(db.get());
   sel.Prepare(u"select v, typeof(v) from T order by rowid");
-  ASSERT_EQ(sel.Step(), 100);
+  ASSERT_EQ(sel.Step(), SQLiteResult::Row);
   EXPECT_EQ(sel.Column_Str(1), u"text");  // an empty text is not NULL
   EXPECT_EQ(sel.Column_Str(0), u"");
-  ASSERT_EQ(sel.Step(), 100);
+  ASSERT_EQ(sel.Step(), SQLiteResult::Row);
   EXPECT_EQ(sel.Column_Str(0), u"\u017Dabe \u20AC \U0001F600");
-  EXPECT_EQ(sel.Step(), 101);
+  EXPECT_EQ(sel.Step(), SQLiteResult::Done);
 }
 
 // A text whose first character is U+FEFF or U+FFFE is stored with that
@@ -66,7 +66,7 @@ TEST_F(Statement, TextLeadingWithAByteOrderMarkCharacterIsStoredUnchanged) {
       delete[] static_cast<char16_t*>(p);
       ++disposed;
     });
-    ASSERT_EQ(sel.Step(), 100);
+    ASSERT_EQ(sel.Step(), SQLiteResult::Row);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sel.Column_Str(i), c.storedHex) << "parameter " << i + 1;
     sel.Unprepare();
     EXPECT_EQ(disposed, 1);
@@ -80,7 +80,7 @@ TEST_F(Statement, PreparedStateFollowsSqlAndDatabase) {
   sqlite3_stmt* first = s.Handle();
   s.SetPrepared(true);  // prepares once
   EXPECT_EQ(s.Handle(), first);
-  EXPECT_EQ(s.Step(), 100);
+  EXPECT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_EQ(s.Column_Int(0), 1);  // only the first statement
   s.SetSql(s.Sql());              // the same text still unprepares
   EXPECT_FALSE(s.Prepared());
@@ -114,7 +114,7 @@ TEST_F(Statement, SyntaxErrorCarriesTheMarker) {
                            u"command prepare_v2!\r\n\r\nselect * <error> fromm t");
   }
   EXPECT_FALSE(s.Prepared());
-  EXPECT_EQ(s.LastResult(), 1);
+  EXPECT_EQ(s.LastResult(), SQLiteResult::Error);
 }
 
 TEST_F(Statement, BindErrorsUseTheBindLabels) {
@@ -162,7 +162,7 @@ TEST_F(Statement, VariantsBindByKind) {
   s.Prepare(u"select typeof(?1) || ':' || coalesce(?1, '')");
   for (const auto& c : cases) {
     s.Bind_Variant(1, c.value);
-    ASSERT_EQ(s.Step(), 100);
+    ASSERT_EQ(s.Step(), SQLiteResult::Row);
     EXPECT_EQ(s.Column_Str(0), c.stored);
     s.Reset();
   }
@@ -177,7 +177,7 @@ TEST_F(Statement, BindParamsGoesByPosition) {
   TSQLite3Stmt s(db.get());
   s.Prepare(u"select :a, :b, typeof(:blob), typeof(:n)");
   s.BindParams(params);
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_EQ(s.Column_Str(0), u"2");
   EXPECT_EQ(s.Column_Str(1), u"one");
   EXPECT_EQ(s.Column_Str(2), u"null");  // an empty byte array binds NULL
@@ -195,26 +195,26 @@ TEST_F(Statement, DatesFollowTheStorageSetting) {
 
   DateTimeStorage = dtsJulianDay;
   s.Bind_DateTime(1, noon2000);
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_EQ(s.Column_Double(0), 2451545.0);
   EXPECT_DOUBLE_EQ(s.Column_DateTime(0), noon2000);
   s.Reset();
 
   DateTimeStorage = dtsUnixTime;
   s.Bind_Date(1, EncodeDate(1970, 1, 2));
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_EQ(s.Column_Int(0), 86400);
   EXPECT_DOUBLE_EQ(s.Column_Date(0), EncodeDate(1970, 1, 2));
   s.Reset();
 
   DateTimeStorage = dtsText;
   s.Bind_Time(1, EncodeTime(7, 8, 9, 10));
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_EQ(s.Column_Str(0), u"07:08:09.010");
   EXPECT_NEAR(s.Column_Time(0), EncodeTime(7, 8, 9, 10), 1e-10);
   s.Reset();
   s.Bind_DateTime(1, moment);
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_EQ(s.Column_Str(0), u"2024-03-05 07:08:09.010");
   EXPECT_NEAR(s.Column_DateTime(0), moment, 1e-9);
   TSQLTimeStamp ts = s.Column_SQLTimeStamp(0);
@@ -223,7 +223,7 @@ TEST_F(Statement, DatesFollowTheStorageSetting) {
 
   DateTimeStorage = dtsJulianDay;
   s.Bind_Double(1, 1.0);
-  ASSERT_EQ(s.Step(), 100);
+  ASSERT_EQ(s.Step(), SQLiteResult::Row);
   EXPECT_THROW(s.Column_DateTime(0), EConvertError);
 }
 
@@ -255,7 +255,7 @@ TEST_F(BusyFile, GivesUpAfterEightAttempts) {
     EXPECT_EQ(e.Message().rfind(u"SQLite3 error 5\r\n\r\ndatabase is locked", 0), 0u);
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(75));
-  EXPECT_EQ(s.LastResult(), 5);
+  EXPECT_EQ(s.LastResult(), SQLiteResult::Busy);
   EXPECT_TRUE(s.Prepared());
 }
 
@@ -264,7 +264,7 @@ TEST_F(BusyFile, WaitsOutALockReleasedInTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     holder.Commit();
   });
-  EXPECT_EQ(stmt.Step(), 101);
+  EXPECT_EQ(stmt.Step(), SQLiteResult::Done);
   release.join();
 }
 

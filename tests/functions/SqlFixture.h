@@ -29,7 +29,7 @@ class SqlFunctionsTest : public ::testing::Test {
     try {
       TSQLite3Stmt stmt(db_.get());
       stmt.Prepare(Utf8ToString(sql));
-      if (stmt.Step() != 100) return "no row";
+      if (stmt.Step() != SQLiteResult::Row) return "no row";
       return Render(stmt);
     } catch (const Exception& e) {
       return "error:" + StringToUtf8(testsupport::EngineMessage(e.Message()));
@@ -41,18 +41,18 @@ class SqlFunctionsTest : public ::testing::Test {
  private:
   static std::string Render(const TSQLite3Stmt& stmt) {
     switch (stmt.Column_Type(0)) {
-      case 1:
+      case SQLiteStorage::Integer:
         return "int:" + std::to_string(stmt.Column_Int64(0));
-      case 2: {
+      case SQLiteStorage::Float: {
         char buf[40];
         auto res = std::to_chars(buf, buf + sizeof buf, stmt.Column_Double(0));
         return "real:" + std::string(buf, res.ptr);
       }
-      case 3: {
+      case SQLiteStorage::Text: {
         const char* p = reinterpret_cast<const char*>(stmt.Column_Text(0));
         return "text:" + std::string(p, static_cast<size_t>(stmt.Column_Bytes(0)));
       }
-      case 4: {
+      case SQLiteStorage::Blob: {
         const unsigned char* p = static_cast<const unsigned char*>(stmt.Column_Blob(0));
         int n = stmt.Column_Bytes(0);
         std::string hex = "blob:";

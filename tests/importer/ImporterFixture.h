@@ -78,7 +78,7 @@ class ImporterTest : public ::testing::Test {
     TSQLite3Stmt stmt(db.get());
     stmt.Prepare(sql);
     std::u16string joined;
-    while (stmt.Step() == 100) joined += (joined.empty() ? u"" : u",") + stmt.Column_Str(0);
+    while (stmt.Step() == SQLiteResult::Row) joined += (joined.empty() ? u"" : u",") + stmt.Column_Str(0);
     return joined;
   }
   bool TableExists(const std::u16string& name) {

@@ -8,6 +8,7 @@
 
 #include "InstallerTestSupport.h"
 #include "core/Exceptions.h"
+#include "qt/DialogTextTranslator.h"
 
 using namespace installertest;
 
@@ -114,6 +115,16 @@ TEST_F(DialogTextsTest, ChangeResourceStringRedirectsARecord) {
             std::vector<QString>{"&Seveda"});
   LocalizeDialogTexts();
   EXPECT_EQ(LoadResString(&SMsgDlgYes), u"&Da");
+}
+
+// Without a handler nobody answers: each dialog gets the answer of its
+// escape button, as if it were closed at once, so that no question about
+// retrying waits for a user who is not there.
+TEST_F(DialogTextsTest, WithoutAHandlerADialogIsAnsweredAsIfClosedAtOnce) {
+  ScopedDialogHandler none(nullptr);
+  EXPECT_EQ(RetryDlg(u"?", 1), mrNo);
+  EXPECT_EQ(MessageDlg(u"!", mtError, {mbOK}), mrOk);
+  EXPECT_EQ(MessageDlg(u"?", mtConfirmation, {mbYes, mbNo, mbCancel}), mrCancel);
 }
 
 TEST_F(DialogTextsTest, AnErrorIsShownWithTheErrorTitle) {

@@ -1,24 +1,35 @@
 // The main window under Qt's offscreen platform: the controls at their
 // places, the captions whole, the command-line parameters, both layouts,
-// and the run that the posted WM_AUTORUN starts.
+// the run that the posted WM_AUTORUN starts, and the handlers as the runs'
+// adapters: the inputs taken from the controls, the window as the view.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "InstallerTestSupport.h"
 #include "Main.h"
-#include "QtText.h"
+#include "PackageSupport.h"
+#include "TestSupport.h"
+#include "controls/qt/QtControls.h"
 #include "shell/CommandLine.h"
 #include "shell/UserRights.h"
+#include "ui/UserInterface.h"
 
+namespace fs = std::filesystem;
 using namespace installertest;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -32,11 +43,11 @@ class TestForm : public TMainTavoUpdateForm {
   bool lastSenderWasNull = false;
 
  protected:
-  void btnNamestiClick(QObject* Sender) override {
+  void btnNamestiClick(TObject* Sender) override {
     ++installRuns;
     lastSenderWasNull = Sender == nullptr;
   }
-  void btnNaloziClick(QObject* Sender) override {
+  void btnNaloziClick(TObject* Sender) override {
     ++prepareRuns;
     lastSenderWasNull = Sender == nullptr;
   }
@@ -56,7 +67,7 @@ class FormTest : public ::testing::Test {
     params.insert(params.begin(), kProgram);
     SetProcessArguments(params);
     auto form = std::make_unique<TestForm>();
-    form->show();
+    form->Show();
     QCoreApplication::processEvents();
     return form;
   }
@@ -66,21 +77,30 @@ int TextWidth(const QWidget* w, const QString& text) {
   return QFontMetrics(w->font()).horizontalAdvance(text);
 }
 
+// The widget that draws a control, as the kind of widget it is.
+template <typename Widget = QWidget>
+Widget* W(const TControl* control) {
+  auto* widget = qobject_cast<Widget*>(WidgetOf(*control));
+  EXPECT_NE(widget, nullptr) << StringToUtf8(control->Name());
+  return widget;
+}
+
 TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
   auto form = Show({});
+  QWidget* window = W(form.get());
   if (std::filesystem::exists("/usr/share/wine/fonts/tahoma.ttf")) {
     EXPECT_TRUE(HasTahoma());
   }
-  EXPECT_EQ(form->font().pixelSize(), 11);
+  EXPECT_EQ(window->font().pixelSize(), 11);
 
-  EXPECT_EQ(form->size(), QSize(602, 269));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "not resizable";
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(form->windowTitle(), "TAVO - namestitev verzije 1.0.0.0");
+  EXPECT_EQ(window->size(), QSize(602, 269));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(window->windowTitle(), "TAVO - namestitev verzije 1.0.0.0");
 
   struct Place {
-    const QWidget* control;
+    const TControl* control;
     QRect rect;
   };
   const Place places[] = {
@@ -92,46 +112,52 @@ TEST_F(FormTest, ControlsSitAtTheirPlacesWithTheirCaptionsWhole) {
       {form->ProgressBar1, {16, 233, 570, 8}},  {form->Panel1, {16, 241, 570, 21}},
   };
   for (const Place& p : places) {
-    SCOPED_TRACE(p.control->objectName().toStdString());
-    EXPECT_EQ(p.control->geometry(), p.rect);
+    SCOPED_TRACE(StringToUtf8(p.control->Name()));
+    EXPECT_EQ(W(p.control)->geometry(), p.rect);
   }
 
   // The label is sized to its text, as wide as listed or, where the font
   // runs wider than Windows' Tahoma, as wide as its text.
-  EXPECT_EQ(form->Label1->text(), "Izbira ciljnega mesta");
-  EXPECT_EQ(form->Label1->pos(), QPoint(14, 23));
-  EXPECT_EQ(form->Label1->height(), 13);
-  EXPECT_EQ(form->Label1->width(), std::max(98, TextWidth(form->Label1, form->Label1->text())));
+  auto* label = W<QLabel>(form->Label1);
+  EXPECT_EQ(label->text(), "Izbira ciljnega mesta");
+  EXPECT_EQ(label->pos(), QPoint(14, 23));
+  EXPECT_EQ(label->height(), 13);
+  EXPECT_EQ(label->width(), std::max(98, TextWidth(label, label->text())));
 
   // Every caption fits into the room its control gives it.
-  QStyle* style = form->style();
-  EXPECT_EQ(form->GroupBox1->title(), "Programi");
-  EXPECT_LE(TextWidth(form->GroupBox1, "Programi") + 16, form->GroupBox1->width());
+  QStyle* style = window->style();
+  auto* group = W<QGroupBox>(form->GroupBox1);
+  EXPECT_EQ(group->title(), "Programi");
+  EXPECT_LE(TextWidth(group, "Programi") + 16, group->width());
   const int box =
       style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-  for (const QCheckBox* c :
+  for (const TCheckBox* check :
        {form->chkLumar, form->chkPelin, form->chkTromb, form->chkNuvel, form->chkZavik, form->chkMoska}) {
+    const auto* c = W<QCheckBox>(check);
     EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
     EXPECT_LE(TextWidth(c, c->text()) + box, c->width()) << c->text().toStdString();
   }
-  for (const QPushButton* b : {form->btnNamesti, form->btnNalozi}) {
+  for (const TButton* button : {form->btnNamesti, form->btnNalozi}) {
+    const auto* b = W<QPushButton>(button);
     EXPECT_LE(TextWidth(b, b->text()) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin), b->width());
   }
-  EXPECT_EQ(form->edtCiljnaMapa->count(), 2);
-  EXPECT_EQ(form->edtCiljnaMapa->itemText(1), "/opt/QX sistemi");
-  EXPECT_EQ(form->edtCiljnaMapa->currentIndex(), 0);
-  EXPECT_TRUE(form->edtCiljnaMapa->isEditable());
-  EXPECT_TRUE(form->Panel1->text().isEmpty());
-  EXPECT_EQ(form->Panel1->contentsMargins(), QMargins(4, 0, 4, 0));
+  auto* combo = W<QComboBox>(form->edtCiljnaMapa);
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(1), "/opt/QX sistemi");
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_TRUE(combo->isEditable());
+  auto* panel = W<QLabel>(form->Panel1);
+  EXPECT_TRUE(panel->text().isEmpty());
+  EXPECT_EQ(panel->contentsMargins(), QMargins(4, 0, 4, 0));
 
-  EXPECT_TRUE(form->btnNamesti->isVisible());
-  EXPECT_FALSE(form->btnNalozi->isVisible());
-  EXPECT_EQ(form->focusWidget(), form->btnNamesti);
+  EXPECT_TRUE(W(form->btnNamesti)->isVisible());
+  EXPECT_FALSE(W(form->btnNalozi)->isVisible());
+  EXPECT_EQ(window->focusWidget(), W(form->btnNamesti));
   EXPECT_EQ(form->dbUpd->DatabaseName(), u"/opt/tavo/UpdateTAVO.db3");
   EXPECT_EQ(form->dbUpd->Owner(), form.get());
   EXPECT_EQ(form->installRuns + form->prepareRuns, 0) << "nothing starts without a parameter";
 
-  form->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-install.png")));
+  window->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-install.png")));
 }
 
 // A normal user gets a folder of the user's own first; an administrator
@@ -153,27 +179,29 @@ TEST_F(FormTest, TheFirstTargetFolderIsOneTheUserCanCreate) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(TargetFolderChoices(), c.folders) << c.home.value_or("no HOME");
     auto form = Show({});
-    EXPECT_EQ(FromQString(form->edtCiljnaMapa->currentText()), c.folders.front());
-    EXPECT_EQ(form->edtCiljnaMapa->count(), static_cast<int>(c.folders.size()));
+    EXPECT_EQ(FromQString(W<QComboBox>(form->edtCiljnaMapa)->currentText()), c.folders.front());
+    EXPECT_EQ(W<QComboBox>(form->edtCiljnaMapa)->count(), static_cast<int>(c.folders.size()));
   }
   SetUserAnAdminOverride(std::nullopt);
 }
 
 TEST_F(FormTest, ThePreparationLayoutShowsThePackage) {
   auto form = Show({u"/PREPARE"});
-  EXPECT_EQ(form->windowTitle(), "TAVO - priprava verzije 1.0.0.0");
-  for (const QWidget* hidden : std::initializer_list<const QWidget*>{
+  QWidget* window = W(form.get());
+  EXPECT_EQ(window->windowTitle(), "TAVO - priprava verzije 1.0.0.0");
+  for (const TControl* hidden : std::initializer_list<const TControl*>{
            form->ProgressBar1, form->btnNalozi, form->btnNamesti, form->GroupBox1, form->edtCiljnaMapa}) {
-    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_FALSE(W(hidden)->isVisible()) << StringToUtf8(hidden->Name());
   }
-  EXPECT_EQ(form->Label1->text(), "/opt/tavo/UpdateTAVO.db3");
-  EXPECT_LE(TextWidth(form->Label1, form->Label1->text()), form->Label1->width());
-  EXPECT_EQ(form->Panel1->geometry(), QRect(16, 42, 570, 21));
-  EXPECT_EQ(form->frameGeometry().height(), 120);
+  auto* label = W<QLabel>(form->Label1);
+  EXPECT_EQ(label->text(), "/opt/tavo/UpdateTAVO.db3");
+  EXPECT_LE(TextWidth(label, label->text()), label->width());
+  EXPECT_EQ(W(form->Panel1)->geometry(), QRect(16, 42, 570, 21));
+  EXPECT_EQ(window->frameGeometry().height(), 120);
   EXPECT_EQ(form->prepareRuns, 1);
   EXPECT_TRUE(form->lastSenderWasNull);
 
-  form->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-prepare.png")));
+  window->grab().save(QString::fromStdString(ArtefactPath("UpdateTAVO-offscreen-prepare.png")));
 }
 
 TEST_F(FormTest, TheParametersChooseTheRunAndTheTargetFolder) {
@@ -206,9 +234,99 @@ TEST_F(FormTest, TheParametersChooseTheRunAndTheTargetFolder) {
     EXPECT_EQ(form->installRuns, c.installRuns);
     EXPECT_EQ(form->prepareRuns, c.prepareRuns);
     EXPECT_EQ(form->btnNamesti->Tag, c.installRuns);
-    EXPECT_EQ(form->GroupBox1->isVisible(), !c.preparationLayout);
-    EXPECT_EQ(FromQString(form->edtCiljnaMapa->currentText()), c.folder);
+    EXPECT_EQ(W(form->GroupBox1)->isVisible(), !c.preparationLayout);
+    EXPECT_EQ(FromQString(W<QComboBox>(form->edtCiljnaMapa)->currentText()), c.folder);
   }
+}
+
+// The window with its own handlers, reachable.
+class AdapterForm : public TMainTavoUpdateForm {
+ public:
+  using TMainTavoUpdateForm::btnNaloziClick;
+  using TMainTavoUpdateForm::btnNamestiClick;
+};
+
+// The handlers run the runs with what the controls hold: the typed target
+// folder and the check boxes, read row by row; the window is their view:
+// the progress bar and the status line follow the run, and closing the
+// window during the walk stops it after the current file and closes it.
+TEST_F(FormTest, TheInstallButtonRunsTheInstallationFromTheControls) {
+  TempDir temp;
+  ScopedEnv home("HOME", (temp.path() / "home").string());
+  ScopedEnv desktop("XDG_DESKTOP_DIR", std::nullopt);
+  ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  ScopedEnv display("DISPLAY", std::nullopt);
+  const fs::path program = temp.path() / "usb" / "UpdateTAVO";
+  const fs::path target = temp.path() / "typed target";
+  fs::create_directories(program.parent_path());
+  fs::create_directories(target);
+  std::vector<PackageRow> rows = {{u"{app}", u"Zavik.exe", "zavik"}};
+  for (int i = 0; i < 4; ++i) rows.push_back({u"{app}", u"f" + IntToStr(i) + u".txt", "new"});
+  WritePackage(fs::path(program).replace_extension(".db3"), rows);
+  for (int i = 0; i < 4; ++i) WriteFile(target / ("f" + std::to_string(i) + ".txt"), "old");
+
+  SetProgramFileName(Utf8ToString(program.string()));
+  SetProcessArguments({Utf8ToString(program.string())});
+  AdapterForm form;
+  form.Show();
+  QCoreApplication::processEvents();
+  form.edtCiljnaMapa->SetText(Utf8ToString(target.string()));
+  form.chkZavik->SetChecked(false);
+  int turns = 0;
+  std::vector<std::pair<int, QString>> seen;  // the bar and the status line at each turn
+  Application::SetProcessMessagesHandler([&] {
+    seen.emplace_back(W<QProgressBar>(form.ProgressBar1)->value(), W<QLabel>(form.Panel1)->text());
+    EXPECT_FALSE(W(form.btnNamesti)->isEnabled()) << "during the walk";
+    if (++turns == 3) form.Close();
+  });
+  RecordingDialogs dialogs;
+  form.btnNamestiClick(form.btnNamesti);
+  Application::SetProcessMessagesHandler([] { QApplication::processEvents(); });
+
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Namestitev TAVO ni bila uspešna!");
+  EXPECT_FALSE(form.RunComplete());
+  EXPECT_FALSE(form.RunInProgress());
+  EXPECT_FALSE(W(&form)->isVisible()) << "the run closed the window";
+  EXPECT_TRUE(W(form.btnNamesti)->isEnabled());
+  EXPECT_EQ(W<QProgressBar>(form.ProgressBar1)->maximum(), 5);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(1, QString::fromStdString((target / "Zavik.exe").string())));
+  EXPECT_EQ(seen[2], std::make_pair(3, QString::fromStdString((target / "f1.txt").string())));
+  EXPECT_FALSE(fs::exists(target / "Zavik.exe")) << "its box is not ticked";
+  EXPECT_EQ(ReadFile(target / "f1.txt"), "new");
+  EXPECT_EQ(ReadFile(target / "f2.txt"), "old");
+}
+
+// Started by /PREPARE, the preparation runs by itself once the window is
+// shown, fills the package from the build root of the settings, shows the
+// outcome in the status line and closes the window when it is done.
+TEST_F(FormTest, AStartWithPrepareFillsThePackageAndClosesTheWindow) {
+  TempDir temp;
+  const fs::path tree = temp.path() / "build root";
+  const std::string command =
+      "python3 '" QX_SOURCE_DIR "/scripts/make-demo-suite.py' '" + tree.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const fs::path program = temp.path() / "maker" / "UpdateTAVO";
+  fs::create_directories(program.parent_path());
+  WritePackage(fs::path(program).replace_extension(".db3"), {{u"{app}", u"earlier.txt", "an earlier row"}});
+  ScopedEnv root("TAVO_BUILD_ROOT", tree.string());
+  ScopedEnv display("DISPLAY", std::nullopt);
+  SetProgramFileName(Utf8ToString(program.string()));
+  SetProcessArguments({Utf8ToString(program.string()), u"/PREPARE"});
+  RecordingDialogs dialogs;
+  TMainTavoUpdateForm form;
+  form.Show();
+  QCoreApplication::processEvents();  // the posted WM_AUTORUN starts the run
+
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(form.RunComplete());
+  EXPECT_TRUE(W<QLabel>(form.Panel1)->text().startsWith("Končano: ")) << W<QLabel>(form.Panel1)->text().toStdString();
+  EXPECT_FALSE(W(&form)->isVisible());
+  EXPECT_FALSE(form.dbUpd->Connected());
+  TSQLite3Database package;
+  SetUpPackageDatabase(package, Utf8ToString(program.string()));
+  EXPECT_EQ(package.IntResult(u"select count(*) from FILES"), 45);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The installation run inside the test process, on packages the tests
-// write: the rows with their module, flag and attributes, pre-cleaning and
+// The installation run inside the test process, with a fake view, on
+// packages the tests write: the rows with their module, flag and attributes, pre-cleaning and
 // the remote-help rename, the desktop folder with its shortcuts,
 // desktop.ini and its list of hidden files, the refusals, a wrong
 // password, and the retry dialog.
@@ -10,19 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QComboBox>
-#include <QLabel>
-#include <QProgressBar>
 #include <filesystem>
 
 #include "DesktopIntegration.h"
+#include "InstallationRun.h"
 #include "InstallerTestSupport.h"
-#include "Main.h"
 #include "PackageSupport.h"
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "core/Exceptions.h"
-#include "shell/CommandLine.h"
-#include "ui/UserInterface.h"
+#include "desktop/DesktopLauncher.h"
 
 namespace fs = std::filesystem;
 using namespace installertest;
@@ -31,12 +28,6 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
-
-// The window with its runs reachable.
-class RunForm : public TMainTavoUpdateForm {
- public:
-  using TMainTavoUpdateForm::btnNamestiClick;
-};
 
 // Makes a file or folder immutable, so that it cannot be replaced or
 // deleted (nor, for a folder, any entry of it), or lets it go again; false
@@ -89,15 +80,10 @@ TEST(InstallationSummary, AddsASentenceWhereWineIsMissing) {
 class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApplication();
     fs::create_directories(home());
     fs::create_directories(programFolder());
-    SetProgramFileName(Utf8ToString((programFolder() / "UpdateTAVO").string()));
-    SetProcessArguments({Utf8ToString((programFolder() / "UpdateTAVO").string())});
-    form_ = std::make_unique<RunForm>();
     SetTarget(target().string());
   }
-  void TearDown() override { SetProgramFileName(u""); }
 
   fs::path home() const { return temp_.path() / "home"; }
   fs::path programFolder() const { return temp_.path() / "from usb"; }
@@ -106,23 +92,27 @@ class InstallationTest : public ::testing::Test {
   fs::path lumar() const { return target() / "Lumar"; }
   fs::path desktopFolder() const { return home() / "Desktop" / "QX sistemi - TAVO"; }
 
-  void SetTarget(const std::string& folder) { form_->edtCiljnaMapa->setEditText(QString::fromStdString(folder)); }
+  // The target folder as the user typed it.
+  void SetTarget(const std::string& folder) { target_ = Utf8ToString(folder); }
 
   // Runs the installation; answers the text of the error it raised, or "".
   std::u16string Install() {
+    TInstallationRun run(package_.db, package_.files, view_);
+    complete_ = false;
     try {
-      form_->btnNamestiClick(nullptr);
+      run.Execute(target_);
     } catch (const Exception& e) {
       return e.Message();
     }
+    complete_ = run.Complete();
     return u"";
   }
 
   void ExpectNoSummary() {
     for (const ShownDialog& d : dialogs_.shown) EXPECT_NE(d.title, "Sporočilo") << d.text.toStdString();
-    EXPECT_FALSE(form_->RunComplete());
-    EXPECT_TRUE(form_->btnNamesti->isEnabled());
-    EXPECT_FALSE(form_->dbUpd->Connected());
+    EXPECT_FALSE(complete_);
+    EXPECT_TRUE(view_.installEnabled);
+    EXPECT_FALSE(package_.db.Connected());
   }
 
   TempDir temp_;
@@ -132,7 +122,10 @@ class InstallationTest : public ::testing::Test {
   ScopedEnv display_{"DISPLAY", std::nullopt};
   ScopedEnv password_{"TAVO_PACKAGE_PASSWORD", std::nullopt};
   RecordingDialogs dialogs_;
-  std::unique_ptr<RunForm> form_;
+  PackageConnection package_{programFolder() / "UpdateTAVO"};
+  FakeRunView view_;
+  UnicodeString target_;
+  bool complete_ = false;
 };
 
 TEST_F(InstallationTest, WritesTheSelectedRowsWithTheirAttributesAndMakesTheDesktopFolder) {
@@ -166,7 +159,7 @@ TEST_F(InstallationTest, WritesTheSelectedRowsWithTheirAttributesAndMakesTheDesk
   WriteFile(lumar() / "Shemko/locked.sql", "");
   FileSetAttr(Utf8ToString((lumar() / "Shemko/locked.sql").string()), faReadOnly);
 
-  form_->chkZavik->setChecked(false);
+  view_.checked[mdZavik] = false;
   SetTarget(target().string() + "/");  // one trailing separator goes
   const ScopedEnv path("PATH", WithWine());
   EXPECT_EQ(Install(), u"");
@@ -177,11 +170,12 @@ TEST_F(InstallationTest, WritesTheSelectedRowsWithTheirAttributesAndMakesTheDesk
             "Namestitev TAVO je končana, 11/11 datotek je razpakirano!\n"
             "Na namizju v mapi QX sistemi - TAVO so na voljo programi.");
   EXPECT_EQ(dialogs_.shown[0].buttons, std::vector<QString>{"V redu"});
-  EXPECT_TRUE(form_->RunComplete());
-  EXPECT_EQ(form_->ProgressBar1->value(), form_->ProgressBar1->maximum());
-  EXPECT_TRUE(form_->Panel1->text().isEmpty());
-  EXPECT_TRUE(form_->btnNamesti->isEnabled());
-  EXPECT_FALSE(form_->dbUpd->Connected());
+  EXPECT_TRUE(complete_);
+  EXPECT_EQ(view_.progress, view_.progressMax);
+  EXPECT_TRUE(view_.status.empty());
+  EXPECT_TRUE(view_.installEnabled);
+  EXPECT_FALSE(package_.db.Connected());
+  EXPECT_TRUE(view_.closed);
 
   EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "lumar program");
   EXPECT_FALSE(fs::exists(lumar() / "Zavik.exe")) << "its module is not ticked";
@@ -241,9 +235,7 @@ TEST_F(InstallationTest, AnEmptyPackageIsCompleteAndTheDesktopFolderIsRemade) {
   const UnicodeString ini = Utf8ToString((desktopFolder() / "desktop.ini").string());
   FileSetAttr(ini, faHidden | faSysFile | faReadOnly);
   FileSetAttr(Utf8ToString(desktopFolder().string()), faReadOnly | faSysFile);
-  for (TLeftTextCheckBox* box : {form_->chkLumar, form_->chkPelin, form_->chkNuvel, form_->chkZavik,
-                                 form_->chkTromb, form_->chkMoska})
-    box->setChecked(false);
+  view_.checked.fill(false);
 
   EXPECT_EQ(Install(), u"");
   ASSERT_EQ(dialogs_.shown.size(), 1u);
@@ -294,10 +286,10 @@ TEST_F(InstallationTest, AWrongPasswordEndsTheRunBeforeAnythingChanges) {
 
   // The password is a setting: the environment gives the package's own.
   ScopedEnv password("TAVO_PACKAGE_PASSWORD", "111111");
-  RunForm other;
-  other.edtCiljnaMapa->setEditText(QString::fromStdString(target().string()));
-  other.btnNamestiClick(nullptr);
-  EXPECT_TRUE(other.RunComplete());
+  PackageConnection other(programFolder() / "UpdateTAVO");
+  TInstallationRun run(other.db, other.files, view_);
+  run.Execute(target_);
+  EXPECT_TRUE(run.Complete());
   EXPECT_EQ(ReadFile(target() / "firebird.msg"), "x");
 }
 
@@ -310,31 +302,30 @@ TEST_F(InstallationTest, TheRetryDialogRepeatsTheReplaceUntilItWorksOrTheAnswerI
   WriteFile(lumar() / "Lumar.exe", "old program");
   if (!SetImmutable(lumar() / "Lumar.exe", true)) GTEST_SKIP() << "files cannot be made immutable here";
 
-  std::vector<ShownDialog> questions;
-  SetMessageDialogHandler([&](QMessageBox& dialog) {
-    questions.push_back(Describe(dialog));
-    if (RetryAttemptOf(dialog) == 3) SetImmutable(lumar() / "Lumar.exe", false);
-    return RetryAttemptOf(dialog) > 0 ? mrYes : mrOk;
-  });
-  EXPECT_EQ(Install(), u"");
-  ASSERT_EQ(questions.size(), 4u) << "three questions, then the summary";
-  EXPECT_EQ(questions[0].title, "Potrditev");
-  EXPECT_EQ(questions[0].text, "Kopiranje datoteke Lumar.exe ni možno!\nŽeliš poskusiti znova?");
-  EXPECT_EQ(questions[0].buttons, (std::vector<QString>{"&Da", "&Ne"}));
-  EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "new program");
+  {
+    RecordingDialogs questions([this](const TMessageDialogRequest& request) {
+      if (request.RetryAttempt == 3) SetImmutable(lumar() / "Lumar.exe", false);
+      return request.RetryAttempt > 0 ? mrYes : mrOk;
+    });
+    EXPECT_EQ(Install(), u"");
+    ASSERT_EQ(questions.shown.size(), 4u) << "three questions, then the summary";
+    EXPECT_EQ(questions.shown[0].title, "Potrditev");
+    EXPECT_EQ(questions.shown[0].text, "Kopiranje datoteke Lumar.exe ni možno!\nŽeliš poskusiti znova?");
+    EXPECT_EQ(questions.shown[0].buttons, (std::vector<QString>{"&Da", "&Ne"}));
+    EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "new program");
+  }
 
   WriteFile(lumar() / "Lumar.exe", "old program");
   ASSERT_TRUE(SetImmutable(lumar() / "Lumar.exe", true));
-  SetMessageDialogHandler([](QMessageBox& dialog) { return RetryAttemptOf(dialog) > 0 ? mrNo : mrOk; });
+  ScopedDialogHandler no([](const TMessageDialogRequest& request) { return request.RetryAttempt > 0 ? mrNo : mrOk; });
   EXPECT_EQ(Install(), u"Napaka pri kopiranju datoteke Lumar.exe");
   SetImmutable(lumar() / "Lumar.exe", false);
   EXPECT_EQ(ReadFile(lumar() / "Lumar.exe"), "old program");
   EXPECT_EQ(Names(lumar()), (std::vector<std::string>{"Frf", "Lumar.exe", "Prg", "Shemko", "Txt", "Xls"}))
       << "no temporary file is left";
-  EXPECT_TRUE(form_->btnNamesti->isEnabled());
-  EXPECT_FALSE(form_->dbUpd->Connected());
-  EXPECT_FALSE(form_->RunComplete());
-  SetMessageDialogHandler(nullptr);
+  EXPECT_TRUE(view_.installEnabled);
+  EXPECT_FALSE(package_.db.Connected());
+  EXPECT_FALSE(complete_);
 }
 
 // Without a target folder or a desktop every path would start at the root.
@@ -454,7 +445,7 @@ TEST_F(InstallationTest, LinksBelowTheTargetAndTheDesktopAreNeverFollowed) {
   fs::create_hard_link(outside / "secret", target() / "hard");
   dialogs_.shown.clear();
   EXPECT_EQ(Install(), u"");
-  EXPECT_TRUE(form_->RunComplete());
+  EXPECT_TRUE(complete_);
   EXPECT_EQ(ReadFile(target() / "hard"), "new");
   EXPECT_FALSE(fs::is_symlink(desktopFolder() / "desktop.ini"));
   EXPECT_EQ(AttrOf(desktopFolder() / "desktop.ini"), faSysFile | faHidden);
@@ -483,19 +474,16 @@ TEST_F(InstallationTest, ClosingTheWindowEndsTheWalkAfterTheCurrentFile) {
   WritePackage(package(), rows);
   fs::create_directories(target());
   for (int i = 0; i < 6; ++i) WriteFile(target() / ("f" + std::to_string(i) + ".txt"), "old");
-  form_->show();
-  int turns = 0;
-  Application::SetProcessMessagesHandler([&] {
-    if (++turns == 2) form_->close();
-  });
+  view_.atTurn = [this](int turn) {
+    if (turn == 2) view_.stopRequested = true;
+  };
   EXPECT_EQ(Install(), u"");
-  Application::SetProcessMessagesHandler(nullptr);
 
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, "Namestitev TAVO ni bila uspešna!");
-  EXPECT_FALSE(form_->RunComplete());
-  EXPECT_FALSE(form_->isVisible());
-  EXPECT_FALSE(form_->dbUpd->Connected());
+  EXPECT_FALSE(complete_);
+  EXPECT_TRUE(view_.closed);
+  EXPECT_FALSE(package_.db.Connected());
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(ReadFile(target() / ("f" + std::to_string(i) + ".txt")), i < 2 ? "new " + std::to_string(i) : "old");
   EXPECT_TRUE(Names(desktopFolder()).empty()) << "no desktop integration";

@@ -14,22 +14,28 @@
 #include "Appearance.h"
 #include "Dialogs.h"
 #include "Localization.h"
-#include "QtText.h"
+#include "controls/Controls.h"
+#include "controls/qt/QtText.h"
+#include "qt/MessageBox.h"
 #include "shell/Launcher.h"
 
 namespace installertest {
 
 // The one application object of a test process, set up as the program
-// sets up its own; without a platform chosen, it draws offscreen.
-inline QApplication& TestApplication() {
+// sets up its own; without a platform chosen, it draws offscreen. A dialog
+// handler that a fixture installed before the first call (a recorder among
+// its members) stays installed: the program's own would draw and wait.
+inline TApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "test_installer";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
+  static TApplication* app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     LocalizeDialogTexts();
-    auto* a = new QApplication(argc, argv);
+    auto* a = new TApplication(argc, argv);
+    TMessageDialogHandler installed = SetMessageDialogHandler(nullptr);
     InitializeApplication();
+    if (installed) SetMessageDialogHandler(std::move(installed));
     return a;
   }();
   return *app;
@@ -99,20 +105,43 @@ inline ShownDialog Describe(QMessageBox& dialog) {
   return shown;
 }
 
-// Answers every dialog with `answer` for its lifetime and records them.
+// What the dialog of a request shows in the window: the dialog is built as
+// the window builds it, not shown.
+inline ShownDialog Describe(const TMessageDialogRequest& request) {
+  TestApplication();
+  return Describe(*CreateMessageDialog(request.Msg, request.DlgType, request.Buttons));
+}
+
+// Answers the dialogs with the handler for its lifetime, then puts back the
+// handler from before it (the window's own, which draws them).
+class ScopedDialogHandler {
+ public:
+  explicit ScopedDialogHandler(TMessageDialogHandler handler)
+      : previous_(SetMessageDialogHandler(std::move(handler))) {}
+  ~ScopedDialogHandler() { SetMessageDialogHandler(std::move(previous_)); }
+  ScopedDialogHandler(const ScopedDialogHandler&) = delete;
+  ScopedDialogHandler& operator=(const ScopedDialogHandler&) = delete;
+
+ private:
+  TMessageDialogHandler previous_;
+};
+
+// Records every dialog for its lifetime; answers `answer`, or what the
+// answering function gives for the request.
 class RecordingDialogs {
  public:
-  explicit RecordingDialogs(TModalResult answer = mrOk) {
-    SetMessageDialogHandler([this, answer](QMessageBox& dialog) {
-      shown.push_back(Describe(dialog));
-      return answer;
-    });
-  }
-  ~RecordingDialogs() { SetMessageDialogHandler(nullptr); }
-  RecordingDialogs(const RecordingDialogs&) = delete;
-  RecordingDialogs& operator=(const RecordingDialogs&) = delete;
+  explicit RecordingDialogs(TModalResult answer = mrOk)
+      : RecordingDialogs([answer](const TMessageDialogRequest&) { return answer; }) {}
+  explicit RecordingDialogs(TMessageDialogHandler answer)
+      : handler_([this, answer = std::move(answer)](const TMessageDialogRequest& request) {
+          shown.push_back(Describe(request));
+          return answer(request);
+        }) {}
 
   std::vector<ShownDialog> shown;
+
+ private:
+  ScopedDialogHandler handler_;
 };
 
 }  // namespace installertest

@@ -295,13 +295,14 @@ TEST(Unattended, AnswersEveryDialogWithoutTheUser) {
       {"the tenth retry", mtConfirmation, {mbYes, mbNo}, 10, mrYes},
       {"the eleventh retry", mtConfirmation, {mbYes, mbNo}, 11, mrNo},
   };
-  SetMessageDialogHandler([](QMessageBox& dialog) { return UnattendedAnswer(dialog); });
-  for (const Case& c : cases) {
-    const TModalResult answer =
-        c.retryAttempt > 0 ? RetryDlg(u"text", c.retryAttempt) : MessageDlg(u"text", c.type, c.buttons);
-    EXPECT_EQ(answer, c.answer) << c.what;
+  {
+    ScopedDialogHandler unattended(UnattendedAnswer);
+    for (const Case& c : cases) {
+      const TModalResult answer =
+          c.retryAttempt > 0 ? RetryDlg(u"text", c.retryAttempt) : MessageDlg(u"text", c.type, c.buttons);
+      EXPECT_EQ(answer, c.answer) << c.what;
+    }
   }
-  SetMessageDialogHandler(nullptr);
 
   const std::vector<std::pair<std::vector<UnicodeString>, bool>> params = {
       {{u"p", u"/SILENT"}, false}, {{u"p", u"/suppressmsgboxes"}, true}, {{u"p", u"/X", u"x/SUPPRESSMSGBOXESy"}, true}};

@@ -1,24 +1,22 @@
-// The preparation run inside the test process, over the demo build tree:
-// the rows in step order with the attribute rule of the folder steps, the
-// compressed content, the final status, and a failed run that keeps the
-// earlier package.
+// The preparation run inside the test process, with a fake view, over the
+// demo build tree: the rows in step order with the attribute rule of the
+// folder steps, the compressed content, the final status, and a failed run
+// that keeps the earlier package.
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QRegularExpression>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <regex>
 
 #include "InstallerTestSupport.h"
-#include "Main.h"
 #include "PackageSupport.h"
+#include "PreparationRun.h"
+#include "RunSupport.h"
+#include "Settings.h"
 #include "TestSupport.h"
 #include "core/Exceptions.h"
 #include "qx_SQLite3BlobReader.h"
-#include "shell/CommandLine.h"
-#include "ui/UserInterface.h"
 
 namespace fs = std::filesystem;
 using namespace installertest;
@@ -26,11 +24,6 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 
 namespace {
-
-class PrepareForm : public TMainTavoUpdateForm {
- public:
-  using TMainTavoUpdateForm::btnNaloziClick;
-};
 
 // The rows of the package: DESTDIR, DESTNAME, the three texts (NULL as
 // "-"), and the first two bytes of FILE in hex.
@@ -43,23 +36,27 @@ std::vector<std::string> Rows(const fs::path& package) {
       u"select DESTDIR || '|' || DESTNAME || '|' || coalesce(FLAGS, '-') || coalesce(ATTRIBS, '-') || "
       u"coalesce(COMPONENTS, '-') || '|' || hex(substr(FILE, 1, 2)) from FILES order by rowid");
   std::vector<std::string> rows;
-  while (stmt.Step() == 100) rows.push_back(StringToUtf8(stmt.Column_Str(0)));
+  while (stmt.Step() == SQLiteResult::Row) rows.push_back(StringToUtf8(stmt.Column_Str(0)));
   return rows;
 }
 
 class PreparationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApplication();
     const std::string command = "python3 '" QX_SOURCE_DIR "/scripts/make-demo-suite.py' '" + tree().string() +
                                 "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     fs::create_directories(programFolder());
-    SetProgramFileName(Utf8ToString((programFolder() / "UpdateTAVO").string()));
-    SetProcessArguments({Utf8ToString((programFolder() / "UpdateTAVO").string()), u"/PREPARE"});
     WritePackage(package(), {{u"{app}", u"earlier.txt", "an earlier row"}});
   }
-  void TearDown() override { SetProgramFileName(u""); }
+
+  // Runs the preparation from the build root of the settings, as the
+  // window's button starts it; answers whether it completed.
+  bool Prepare() {
+    TPreparationRun run(package_.db, package_.insert, view_);
+    run.Execute(BuildRoot(), false);
+    return run.Complete();
+  }
 
   fs::path tree() const { return temp_.path() / "build root"; }
   fs::path programFolder() const { return temp_.path() / "maker"; }
@@ -69,17 +66,16 @@ class PreparationTest : public ::testing::Test {
   ScopedEnv root_{"TAVO_BUILD_ROOT", tree().string()};
   ScopedEnv password_{"TAVO_PACKAGE_PASSWORD", std::nullopt};
   RecordingDialogs dialogs_;
+  PackageConnection package_{programFolder() / "UpdateTAVO"};
+  FakeRunView view_;
 };
 
 TEST_F(PreparationTest, PackagesTheBuildTreeInStepOrder) {
-  PrepareForm form;
-  form.btnNaloziClick(nullptr);
-
-  EXPECT_TRUE(form.RunComplete());
+  EXPECT_TRUE(Prepare());
   EXPECT_TRUE(dialogs_.shown.empty());
-  EXPECT_TRUE(QRegularExpression("^Končano: [0-9]+$").match(form.Panel1->text()).hasMatch())
-      << form.Panel1->text().toStdString();
-  EXPECT_FALSE(form.dbUpd->Connected());
+  EXPECT_TRUE(std::regex_match(StringToUtf8(view_.status), std::regex("Končano: [0-9]+"))) << StringToUtf8(view_.status);
+  EXPECT_FALSE(package_.db.Connected());
+  EXPECT_FALSE(view_.closed) << "a run from the button leaves the window open";
 
   // Folder steps leave out hidden, system and read-only files; listed files
   // go in whatever their attributes. Every stream is zlib at level 9 (78DA).
@@ -103,13 +99,14 @@ TEST_F(PreparationTest, PackagesTheBuildTreeInStepOrder) {
 
   // The content reads back whole the way the installation reads it: the
   // installer's own query, the row's stream in pieces, inflated.
-  TSQLite3Query& files = *form.quFiles;
+  TSQLite3Query files;
+  SetUpFilesQuery(files, &package_.db);
   files.Open();
   int checked = 0;
   for (; !files.Eof(); files.Next(), ++checked) {
     if (files.Fields()[fcDestName]->AsString() != u"Lumar.exe") continue;
     EXPECT_EQ(files.Fields()[fcFileType]->AsString(), u"blob");
-    TSQLite3BlobReader content(*form.dbUpd, u"main", u"FILES", u"FILE", files.Fields()[fcFileRowid]->AsLargeInt());
+    TSQLite3BlobReader content(package_.db, u"main", u"FILES", u"FILE", files.Fields()[fcFileRowid]->AsLargeInt());
     std::string bytes;
     TPackageExpander().Expand([&](void* buffer, size_t size) { return content.Read(buffer, size); },
                               [&](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); },
@@ -124,48 +121,24 @@ TEST_F(PreparationTest, PackagesTheBuildTreeInStepOrder) {
 // is not No; No ends the run, and the earlier rows stay in the package.
 TEST_F(PreparationTest, AFailedRunKeepsTheEarlierPackage) {
   fs::remove(tree() / "Projekti/TAVO/Exe/Lumar.exe");
-  SetMessageDialogHandler([this](QMessageBox& dialog) {
-    dialogs_.shown.push_back(Describe(dialog));
-    return RetryAttemptOf(dialog) < 2 ? mrYes : mrNo;
-  });
-  PrepareForm form;
+  RecordingDialogs questions(
+      [](const TMessageDialogRequest& request) { return request.RetryAttempt < 2 ? mrYes : mrNo; });
   try {
-    form.btnNaloziClick(nullptr);
+    Prepare();
     ADD_FAILURE() << "no error";
   } catch (const EFOpenError& e) {
     EXPECT_NE(e.Message().find(u"Lumar.exe"), std::u16string::npos);
   }
-  ASSERT_EQ(dialogs_.shown.size(), 2u);
-  const std::string question = dialogs_.shown[0].text.toStdString();
+  ASSERT_EQ(questions.shown.size(), 2u);
+  const std::string question = questions.shown[0].text.toStdString();
   EXPECT_EQ(question.rfind("Cannot open file \"" + (tree() / "Projekti/TAVO/Exe/Lumar.exe").string() + "\"", 0),
             0u)
       << question;
-  EXPECT_TRUE(dialogs_.shown[0].text.endsWith("\nŽeliš ponoviti nalaganje datoteke?"));
-  EXPECT_FALSE(form.RunComplete());
-  EXPECT_FALSE(form.Panel1->text().startsWith("Končano"));
-
-  form.dbUpd->Close();  // as when the window closes
+  EXPECT_TRUE(questions.shown[0].text.endsWith("\nŽeliš ponoviti nalaganje datoteke?"));
+  EXPECT_EQ(view_.status.rfind(u"Končano", 0), std::u16string::npos) << StringToUtf8(view_.status);
+  EXPECT_FALSE(package_.db.Connected());
   EXPECT_EQ(Rows(package()), std::vector<std::string>{"{app}|earlier.txt|---|789C"});
-  SetMessageDialogHandler(nullptr);
 }
-
-// Counts the turns of the window's message loop, and may act at a given
-// turn (close the window, as a user would).
-class MessageTurns {
- public:
-  explicit MessageTurns(std::function<void(int)> atTurn = {}) : FAtTurn(std::move(atTurn)) {
-    Application::SetProcessMessagesHandler([this] {
-      ++FTurns;
-      if (FAtTurn) FAtTurn(FTurns);
-    });
-  }
-  ~MessageTurns() { Application::SetProcessMessagesHandler(nullptr); }
-  int Turns() const { return FTurns; }
-
- private:
-  std::function<void(int)> FAtTurn;
-  int FTurns = 0;
-};
 
 // A large file is packed in pieces, and the window's messages are handled
 // between them, so that it repaints while it works.
@@ -176,26 +149,20 @@ TEST_F(PreparationTest, TheWindowStaysAliveWhileALargeFileIsPacked) {
     const std::string block(1 << 16, 'q');
     for (size_t written = 0; written < kSize; written += block.size()) big << block;
   }
-  MessageTurns turns;
-  PrepareForm form;
-  form.btnNaloziClick(nullptr);
-  EXPECT_TRUE(form.RunComplete());
-  EXPECT_GE(turns.Turns(), static_cast<int>(kSize >> 20)) << "at least one turn per MiB";
+  EXPECT_TRUE(Prepare());
+  EXPECT_GE(view_.turns, static_cast<int>(kSize >> 20)) << "at least one turn per MiB";
 }
 
 // Closing the window while the package is being filled stops the run: the
 // transaction goes back, the package keeps its previous rows, and the
 // window closes.
 TEST_F(PreparationTest, ClosingTheWindowStopsTheRunAndKeepsThePreviousPackage) {
-  PrepareForm form;
-  form.show();
-  MessageTurns turns([&form](int turn) {
-    if (turn == 5) form.close();
-  });
-  form.btnNaloziClick(nullptr);
-  EXPECT_FALSE(form.RunComplete());
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_FALSE(form.dbUpd->Connected());
+  view_.atTurn = [this](int turn) {
+    if (turn == 5) view_.stopRequested = true;
+  };
+  EXPECT_FALSE(Prepare());
+  EXPECT_TRUE(view_.closed);
+  EXPECT_FALSE(package_.db.Connected());
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_EQ(Rows(package()), std::vector<std::string>{"{app}|earlier.txt|---|789C"});
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <cerrno>
 
 #include <filesystem>
 
@@ -11,6 +14,7 @@
 #include "desktop/ProgramSearch.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
+#include "files/FileHandle.h"
 #include "files/ProfileString.h"
 #include "files/SafeFile.h"
 
@@ -129,6 +133,80 @@ TEST(SafeFileWriter, ReplacesOnlyOnCommit) {
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message().rfind(u"Cannot create file \"" + dir.File("no/such/folder/f") + u"\". ", 0), 0u);
   }
+}
+
+// A descriptor is closed exactly once: by the last owner, by an
+// assignment over it, or by Close; a moved-from handle owns nothing.
+TEST(FileHandle, ClosesItsDescriptorOnceWhateverPathItTakes) {
+  TempDir dir;
+  WriteFile(dir.Path("f"), "x");
+  auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
+  int fd = -1;
+  {
+    TFileHandle first = TFileHandle::Open(dir.File("f"), TFileAccess::Read, TFileOpening::Existing);
+    fd = first.Native();
+    ASSERT_TRUE(isOpen(fd));
+    TFileHandle second(std::move(first));
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_EQ(second.Native(), fd);
+    first = std::move(second);
+    EXPECT_TRUE(isOpen(fd)) << "a move is no close";
+  }
+  EXPECT_FALSE(isOpen(fd)) << "the last owner closes it";
+
+  TFileHandle assigned = TFileHandle::Open(dir.File("f"), TFileAccess::Read, TFileOpening::Existing);
+  fd = assigned.Native();
+  assigned = TFileHandle::Open(dir.File("f"), TFileAccess::Read, TFileOpening::Existing);
+  EXPECT_FALSE(isOpen(fd)) << "an assignment closes the descriptor it replaces";
+  EXPECT_TRUE(assigned.Close());
+  EXPECT_FALSE(assigned.IsOpen());
+  EXPECT_TRUE(assigned.Close()) << "closing twice is harmless";
+}
+
+// Each failure comes back with the system's reason, for the caller's own
+// message.
+TEST(FileHandle, AnswersEachFailureWithTheSystemsReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("folder"));
+  WriteFile(dir.Path("f"), "x");
+  int error = 0;
+  EXPECT_FALSE(TFileHandle::Open(dir.File("missing"), TFileAccess::Read, TFileOpening::Existing, &error).IsOpen());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(
+      TFileHandle::Open(dir.File("no/f"), TFileAccess::ReadWrite, TFileOpening::CreateOrTruncate, &error).IsOpen());
+  EXPECT_EQ(error, ENOENT);
+
+  const TFileHandle folder = TFileHandle::Open(dir.File("folder"), TFileAccess::Read, TFileOpening::Existing);
+  std::string content;
+  EXPECT_FALSE(folder.ReadToEnd(content, &error));
+  EXPECT_EQ(error, EISDIR);
+  const TFileHandle readOnly = TFileHandle::Open(dir.File("f"), TFileAccess::Read, TFileOpening::Existing);
+  EXPECT_FALSE(readOnly.WriteAll("y", 1, &error));
+  EXPECT_EQ(error, EBADF);
+  EXPECT_EQ(ReadFile(dir.Path("f")), "x");
+}
+
+// Whole files arrive whole, across the reader's chunks; a created file is
+// emptied first and its permissions can be made a program's.
+TEST(FileHandle, WritesAndReadsWholeFilesAcrossChunks) {
+  TempDir dir;
+  WriteFile(dir.Path("f"), std::string(300000, 'o'));
+  std::string bytes(200001, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+  const TFileHandle file = TFileHandle::Open(dir.File("f"), TFileAccess::ReadWrite, TFileOpening::CreateOrTruncate);
+  ASSERT_TRUE(file.WriteAll(bytes.data(), bytes.size()));
+  EXPECT_EQ(file.Seek(0, TFileSeekFrom::End), static_cast<int64_t>(bytes.size()));
+  ASSERT_EQ(file.Seek(0, TFileSeekFrom::Begin), 0);
+  std::string content = "kept:";
+  ASSERT_TRUE(file.ReadToEnd(content));
+  EXPECT_EQ(content, "kept:" + bytes);
+
+  EXPECT_FALSE(PathInfo(dir.File("f")).Executable);
+  ASSERT_TRUE(file.AllowExecution());
+  const TEntryInfo info = PathInfo(dir.File("f"));
+  EXPECT_EQ(info.Kind, TEntryInfo::ekFile);
+  EXPECT_TRUE(info.Executable);
+  EXPECT_EQ(PathInfo(dir.File("missing")).Kind, TEntryInfo::ekNone);
 }
 
 // Each kind of target gets the Exec line and icon that can start it; the

@@ -64,7 +64,7 @@ TEST_F(ColumnInfo, AnExpressionAfterAKeyColumnCarriesNoFlagsOfIt) {
   EXPECT_EQ(info[1].DeclType, u"blob");
   EXPECT_EQ(info[2].DeclType, u"float");
   EXPECT_EQ(info[3].DeclType, u"widevarchar(8192)");
-  EXPECT_EQ(info[3].SQLiteType, 5);
+  EXPECT_EQ(info[3].SQLiteType, SQLiteStorage::Null);
 }
 
 }  // namespace

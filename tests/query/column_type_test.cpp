@@ -25,9 +25,9 @@ void PrintTo(const TypeCase& c, std::ostream* os) {
 // The provisional definition the query makes before the mapping.
 TFieldDef& Provisional(TFieldDefs& defs, const UnicodeString& name, int storage) {
   switch (storage) {
-    case 1: return defs.Add(name, ftLargeint);
-    case 2: return defs.Add(name, ftFloat);
-    case 4: return defs.Add(name, ftBlob);
+    case SQLiteStorage::Integer: return defs.Add(name, ftLargeint);
+    case SQLiteStorage::Float: return defs.Add(name, ftFloat);
+    case SQLiteStorage::Blob: return defs.Add(name, ftBlob);
     default: return defs.Add(name, ftWideString, 8192);
   }
 }
@@ -53,26 +53,48 @@ TEST_P(ColumnTypeTest, MapsToTheFieldType) {
 INSTANTIATE_TEST_SUITE_P(
     DeclaredTypes, ColumnTypeTest,
     ::testing::Values(
-        TypeCase{u"INTEGER", 1, ftInteger}, TypeCase{u"INTEGER", 1, ftAutoInc, 0, 0, false, true},
-        TypeCase{u"INT", 5, ftLargeint, 8192}, TypeCase{u"BIGINT", 1, ftLargeint},
-        TypeCase{u"MEDIUMINT", 4, ftLargeint}, TypeCase{u"SMALLINT", 1, ftSmallint},
-        TypeCase{u"TINYINT", 5, ftSmallint, 8192}, TypeCase{u"BIT", 1, ftSmallint},
-        TypeCase{u"VARCHAR(50)", 3, ftString, 50}, TypeCase{u"NVARCHAR( 50 )", 3, ftString, 50},
-        TypeCase{u"CHAR", 3, ftString, 1}, TypeCase{u"varchar(-5)", 3, ftString, 1},
-        TypeCase{u"varchar(abc)", 3, ftString, 1}, TypeCase{u"widevarchar(8192)", 3, ftWideString, 8192},
-        TypeCase{u"widevarchar(8192)", 5, ftWideString, 8192}, TypeCase{u"TEXT", 1, ftMemo},
-        TypeCase{u"WIDETEXT", 3, ftWideMemo, 8192}, TypeCase{u"NUMERIC(10,2)", 2, ftFloat},
-        TypeCase{u"NUMERIC(10,2)", 2, ftFMTBcd, 2, 10, true}, TypeCase{u"DECIMAL", 1, ftFMTBcd, 4, 15, true},
-        TypeCase{u"NUMERIC(10)", 2, ftFMTBcd, 4, 15, true}, TypeCase{u"DECIMAL(x, y)", 2, ftFMTBcd, 4, 15, true},
-        TypeCase{u"NUMERIC(34, 6)", 3, ftMemo, 6, 34, true}, TypeCase{u"CURRENCY", 2, ftCurrency},
-        TypeCase{u"MONEY", 5, ftCurrency, 8192}, TypeCase{u"DATE", 2, ftDate}, TypeCase{u"TIME", 2, ftTime},
-        TypeCase{u"DATETIME", 2, ftDateTime}, TypeCase{u"TIMESTAMP", 3, ftTimeStamp, 8192},
-        TypeCase{u"BOOLEAN", 1, ftBoolean}, TypeCase{u"blob", 4, ftBlob}, TypeCase{u"zblob", 4, ftBlob},
-        TypeCase{u"IMAGE", 5, ftBlob, 8192}, TypeCase{u"INTEGER", 3, ftMemo, 8192},
-        TypeCase{u"DOUBLE", 2, ftFloat}, TypeCase{u"DOUBLE", 5, ftWideString, 8192},
-        TypeCase{u"POINT", 1, ftLargeint}, TypeCase{u"INTERVAL", 5, ftLargeint, 8192},
-        TypeCase{u"", 1, ftLargeint}, TypeCase{u"  ", 3, ftWideString, 8192}, TypeCase{u"", 4, ftBlob},
-        TypeCase{u"", 2, ftFloat}));
+        TypeCase{u"INTEGER", SQLiteStorage::Integer, ftInteger},
+        TypeCase{u"INTEGER", SQLiteStorage::Integer, ftAutoInc, 0, 0, false, true},
+        TypeCase{u"INT", SQLiteStorage::Null, ftLargeint, 8192},
+        TypeCase{u"BIGINT", SQLiteStorage::Integer, ftLargeint},
+        TypeCase{u"MEDIUMINT", SQLiteStorage::Blob, ftLargeint},
+        TypeCase{u"SMALLINT", SQLiteStorage::Integer, ftSmallint},
+        TypeCase{u"TINYINT", SQLiteStorage::Null, ftSmallint, 8192},
+        TypeCase{u"BIT", SQLiteStorage::Integer, ftSmallint},
+        TypeCase{u"VARCHAR(50)", SQLiteStorage::Text, ftString, 50},
+        TypeCase{u"NVARCHAR( 50 )", SQLiteStorage::Text, ftString, 50},
+        TypeCase{u"CHAR", SQLiteStorage::Text, ftString, 1},
+        TypeCase{u"varchar(-5)", SQLiteStorage::Text, ftString, 1},
+        TypeCase{u"varchar(abc)", SQLiteStorage::Text, ftString, 1},
+        TypeCase{u"widevarchar(8192)", SQLiteStorage::Text, ftWideString, 8192},
+        TypeCase{u"widevarchar(8192)", SQLiteStorage::Null, ftWideString, 8192},
+        TypeCase{u"TEXT", SQLiteStorage::Integer, ftMemo},
+        TypeCase{u"WIDETEXT", SQLiteStorage::Text, ftWideMemo, 8192},
+        TypeCase{u"NUMERIC(10,2)", SQLiteStorage::Float, ftFloat},
+        TypeCase{u"NUMERIC(10,2)", SQLiteStorage::Float, ftFMTBcd, 2, 10, true},
+        TypeCase{u"DECIMAL", SQLiteStorage::Integer, ftFMTBcd, 4, 15, true},
+        TypeCase{u"NUMERIC(10)", SQLiteStorage::Float, ftFMTBcd, 4, 15, true},
+        TypeCase{u"DECIMAL(x, y)", SQLiteStorage::Float, ftFMTBcd, 4, 15, true},
+        TypeCase{u"NUMERIC(34, 6)", SQLiteStorage::Text, ftMemo, 6, 34, true},
+        TypeCase{u"CURRENCY", SQLiteStorage::Float, ftCurrency},
+        TypeCase{u"MONEY", SQLiteStorage::Null, ftCurrency, 8192},
+        TypeCase{u"DATE", SQLiteStorage::Float, ftDate},
+        TypeCase{u"TIME", SQLiteStorage::Float, ftTime},
+        TypeCase{u"DATETIME", SQLiteStorage::Float, ftDateTime},
+        TypeCase{u"TIMESTAMP", SQLiteStorage::Text, ftTimeStamp, 8192},
+        TypeCase{u"BOOLEAN", SQLiteStorage::Integer, ftBoolean},
+        TypeCase{u"blob", SQLiteStorage::Blob, ftBlob},
+        TypeCase{u"zblob", SQLiteStorage::Blob, ftBlob},
+        TypeCase{u"IMAGE", SQLiteStorage::Null, ftBlob, 8192},
+        TypeCase{u"INTEGER", SQLiteStorage::Text, ftMemo, 8192},
+        TypeCase{u"DOUBLE", SQLiteStorage::Float, ftFloat},
+        TypeCase{u"DOUBLE", SQLiteStorage::Null, ftWideString, 8192},
+        TypeCase{u"POINT", SQLiteStorage::Integer, ftLargeint},
+        TypeCase{u"INTERVAL", SQLiteStorage::Null, ftLargeint, 8192},
+        TypeCase{u"", SQLiteStorage::Integer, ftLargeint},
+        TypeCase{u"  ", SQLiteStorage::Text, ftWideString, 8192},
+        TypeCase{u"", SQLiteStorage::Blob, ftBlob},
+        TypeCase{u"", SQLiteStorage::Float, ftFloat}));
 
 struct HintCase {
   const char16_t* name;
@@ -106,14 +128,15 @@ TEST_P(AliasHintTest, NamesAndTypesTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hints, AliasHintTest,
-    ::testing::Values(HintCase{u"FILE:blob", 4, u"blob", u"FILE", ftBlob, 0, u"blob"},
-                      HintCase{u"FILE:blob", 5, u"widevarchar(8192)", u"FILE", ftBlob, 8192, u"blob"},
-                      HintCase{u"A: varchar(10)", 3, u"widevarchar(8192)", u"A", ftString, 10, u"varchar(10)"},
-                      HintCase{u":int", 1, u"bigint", u"Field_3", ftLargeint, 0, u"int"},
-                      HintCase{u"X:", 2, u"float", u"X", ftFloat, 0, u""},
-                      HintCase{u"X: ", 3, u"widevarchar(8192)", u"X", ftWideString, 8192, u""},
-                      HintCase{u" N ::integer", 1, u"bigint", u"N", ftInteger, 0, u"integer"},
-                      HintCase{u"D:date:x", 2, u"float", u"D", ftDate, 0, u"date:x"}));
+    ::testing::Values(
+        HintCase{u"FILE:blob", SQLiteStorage::Blob, u"blob", u"FILE", ftBlob, 0, u"blob"},
+        HintCase{u"FILE:blob", SQLiteStorage::Null, u"widevarchar(8192)", u"FILE", ftBlob, 8192, u"blob"},
+        HintCase{u"A: varchar(10)", SQLiteStorage::Text, u"widevarchar(8192)", u"A", ftString, 10, u"varchar(10)"},
+        HintCase{u":int", SQLiteStorage::Integer, u"bigint", u"Field_3", ftLargeint, 0, u"int"},
+        HintCase{u"X:", SQLiteStorage::Float, u"float", u"X", ftFloat, 0, u""},
+        HintCase{u"X: ", SQLiteStorage::Text, u"widevarchar(8192)", u"X", ftWideString, 8192, u""},
+        HintCase{u" N ::integer", SQLiteStorage::Integer, u"bigint", u"N", ftInteger, 0, u"integer"},
+        HintCase{u"D:date:x", SQLiteStorage::Float, u"float", u"D", ftDate, 0, u"date:x"}));
 
 TEST(ColumnInfoToFieldDef, NotNullMakesTheFieldRequired) {
   TFieldDefs defs;
@@ -121,7 +144,7 @@ TEST(ColumnInfoToFieldDef, NotNullMakesTheFieldRequired) {
   TSQLite3ColumnInfo info;
   info.Name = u"ID";
   info.DeclType = u"integer";
-  info.SQLiteType = 1;
+  info.SQLiteType = SQLiteStorage::Integer;
   info.NotNull = true;
   ColumnInfoToFieldDef(info, def, false);
   EXPECT_TRUE(def.Required());
@@ -134,7 +157,7 @@ TEST(ColumnInfoToFieldDef, AHintNameThatAnotherDefinitionCarriesIsRefused) {
   TSQLite3ColumnInfo info;
   info.Name = u"file:blob";
   info.DeclType = u"blob";
-  info.SQLiteType = 4;
+  info.SQLiteType = SQLiteStorage::Blob;
   try {
     ColumnInfoToFieldDef(info, def, false);
     FAIL() << "duplicate hint name accepted";

@@ -22,7 +22,7 @@ inline std::unique_ptr<TSQLite3Database> OpenMemoryDatabase() {
 inline std::u16string FirstValue(TSQLite3Database& db, const std::u16string& sql) {
   TSQLite3Stmt stmt(&db);
   stmt.Prepare(sql);
-  if (stmt.Step() != 100) return u"<no row>";
+  if (stmt.Step() != SQLiteResult::Row) return u"<no row>";
   return stmt.Column_IsNull(0) ? u"<null>" : stmt.Column_Str(0);
 }
 
@@ -32,7 +32,7 @@ inline std::u16string ErrorOf(TSQLite3Database& db, const std::u16string& sql) {
   try {
     TSQLite3Stmt stmt(&db);
     stmt.Prepare(sql);
-    while (stmt.Step() == 100) {
+    while (stmt.Step() == SQLiteResult::Row) {
     }
   } catch (const Exception& e) {
     return e.Message();

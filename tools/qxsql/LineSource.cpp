@@ -1,10 +1,5 @@
-// Picks the source of standard input's lines, and reads a plain stream.
+// Reads lines from a plain stream.
 #include "LineSource.h"
-
-#include <unistd.h>
-
-#include <cstdlib>
-#include <iostream>
 
 namespace qxsql {
 
@@ -26,23 +21,10 @@ class StreamSource final : public LineSource {
   std::ostream* prompts_;
 };
 
-std::string HistoryFile() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  std::string path = home;
-  if (path.back() != '/') path += '/';
-  return path + ".qxsql_history";
-}
-
 }  // namespace
 
 std::unique_ptr<LineSource> StreamLines(std::istream& in, std::ostream* prompts) {
   return std::make_unique<StreamSource>(in, prompts);
-}
-
-std::unique_ptr<LineSource> StandardInputLines() {
-  if (isatty(STDIN_FILENO) == 0) return StreamLines(std::cin, nullptr);
-  return TerminalLines(HistoryFile(), std::cerr);
 }
 
 }  // namespace qxsql

@@ -1,5 +1,7 @@
 // The table of qxsql's meta-commands.
 #include "Shell.h"
+
+#include "files/NamedFiles.h"
 #include "qx_SQLite3Query.h"
 
 namespace qxsql {
@@ -79,7 +81,7 @@ constexpr size_t kAny = static_cast<size_t>(-1);
 // with the shell's --password.
 void ImportFrom(Shell& shell, const Args& args) {
   const UnicodeString source = Arg(args, 0);
-  if (!FileExists(source)) throw Exception(u"Source database not found: " + source);
+  if (!IsExistingFile(source)) throw Exception(u"Source database not found: " + source);
   TSQLite3Database sourceDb;
   sourceDb.SetDatabaseName(source);
   sourceDb.SetReadOnly(true);

@@ -71,7 +71,7 @@ bool IsTextType(TFieldType type) {
 void ReadField(TSQLite3Query& query, TField& field, Value& v) {
   const int storage = query.FieldSQLiteType(field.FieldNo());
   v.bytes.clear();
-  if (storage == 5 || field.IsNull()) {
+  if (storage == SQLiteStorage::Null || field.IsNull()) {
     v.kind = Value::kNull;
     return;
   }
@@ -85,9 +85,9 @@ void ReadField(TSQLite3Query& query, TField& field, Value& v) {
   } else if (IsFloatType(type)) {
     v.kind = Value::kFloat;
     v.real = field.AsFloat();
-  } else if (IsTextType(type) && (storage == 1 || storage == 2)) {
+  } else if (IsTextType(type) && (storage == SQLiteStorage::Integer || storage == SQLiteStorage::Float)) {
     const std::string text = StringToUtf8(field.AsString());
-    if (storage == 1) {
+    if (storage == SQLiteStorage::Integer) {
       v.kind = Value::kInteger;
       v.integer = std::strtoll(text.c_str(), nullptr, 10);
     } else {

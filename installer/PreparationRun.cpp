@@ -1,0 +1,164 @@
+#include "PreparationRun.h"
+
+#include <chrono>
+
+#include "Dialogs.h"
+#include "FileHelpers.h"
+#include "Unattended.h"
+#include "files/DirectoryListing.h"
+#include "stream/Stream.h"
+
+namespace {
+
+// The sources of the package, in the order of its rows: a folder with a
+// mask, or listed files of a folder; paths below the build root, written
+// with "\" as on the build machine.
+struct TSourceStep {
+  const char16_t* folder;
+  const char16_t* mask;  // null for a step of listed files
+  std::initializer_list<const char16_t*> files;
+  const char16_t* destDir;
+};
+
+const TSourceStep kSourceSteps[] = {
+    {u"Projekti\\TAVO\\Exe\\Prg", u"*.fs", {}, u"{app}\\Lumar\\Prg"},
+    {u"Projekti\\TAVO\\Exe\\Prg", u"*.dfm", {}, u"{app}\\Lumar\\Prg"},
+    {u"Projekti\\TAVO\\Exe\\Frf", u"*.*", {}, u"{app}\\Lumar\\Frf"},
+    {u"Projekti\\TAVO\\Exe\\Txt", u"*.*", {}, u"{app}\\Lumar\\Txt"},
+    {u"Projekti\\TAVO\\Exe\\Xls", u"*.*", {}, u"{app}\\Lumar\\Xls"},
+    {u"Projekti\\TAVO\\Shemko\\Exe\\Shemko", u"*.*", {}, u"{app}\\Lumar\\Shemko"},
+    {u"Projekti\\TAVO\\Shemko\\Exe", nullptr, {u"Shemko.exe"}, u"{app}\\Lumar"},
+    {u"Projekti\\TAVO", nullptr, {u"firebird.msg"}, u"{app}"},
+    {u"Projekti\\TAVO\\Exe",
+     nullptr,
+     {u"fbclient.dll", u"libeay32.dll", u"ssleay32.dll", u"libgcc_s_dw2-1.dll", u"libstdc++-6.dll",
+      u"libwinpthread-1.dll", u"qpdf21.dll", u"zlib-flate.exe", u"qpdf.exe", u"gfix.exe", u"VAvozAreror.exe",
+      u"Lumar.chm", u"tavo_0.db3", u"TavoVerInfo.txt", u"Slovene.frc", u"English.frc", u"Lumar.map",
+      u"Lumar.exe", u"Zavik.map", u"Zavik.exe", u"Pelin.map", u"Pelin.exe", u"Tromb.map", u"Tromb.exe",
+      u"Nuvel.map", u"Nuvel.exe", u"Moska.map", u"Moska.exe"},
+     u"{app}\\Lumar"},
+    {u"Orodja\\SQLite3ManagementStudio", nullptr, {u"SQLite3MS.exe"}, u"{app}\\Tools"},
+};
+
+// A folder below the build root on this platform.
+UnicodeString BuildFolder(const UnicodeString& root, std::u16string_view relative) {
+  UnicodeString path = root + PathDelim + UnicodeString(relative);
+  for (char16_t& c : path) {
+    if (c == u'\\') c = PathDelim;
+  }
+  return path;
+}
+
+// The milliseconds of a steady clock, as the tick counter gives them.
+int64_t GetTickCount() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Reads the whole file into bytes. Raises EFOpenError or EReadError with
+// the file's name and the system's reason.
+void ReadWholeFile(const UnicodeString& fileName, std::vector<uint8_t>& bytes) {
+  TFileStream file(fileName, fmOpenRead);
+  bytes.resize(static_cast<size_t>(file.Size()));
+  file.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+// Raised inside the run when closing the window asked it to stop.
+struct TRunStopped {};
+
+}  // namespace
+
+TPreparationRun::TPreparationRun(TSQLite3Database& Package, TSQLite3Query& Insert, IRunView& View)
+    : FPackage(Package), FInsert(Insert), FView(View) {}
+
+TPreparationRun::~TPreparationRun() = default;
+
+void TPreparationRun::Execute(const UnicodeString& BuildRoot, bool CloseWhenDone) {
+  FComplete = false;
+  const int64_t start = GetTickCount();
+  FPackage.Open();
+  try {
+    // The old rows go inside the run's transaction: a run that fails or is
+    // stopped leaves the previous package whole.
+    FPackage.StartTransaction(tbDeferred);
+    FPackage.Execute(UnicodeString(DeleteFilesSQL));
+    FInsert.SetPrepared(true);
+
+    for (const TSourceStep& step : kSourceSteps) {
+      const UnicodeString folder = BuildFolder(BuildRoot, step.folder);
+      if (step.mask != nullptr) {
+        CollectFiles(folder, step.mask, true);
+      } else {
+        FileList.clear();
+        for (const char16_t* name : step.files) FileList.push_back(folder + PathDelim + name);
+      }
+      AddFiles(step.destDir, u"", u"", u"");
+    }
+
+    FInsert.SetPrepared(false);
+    FPackage.Commit();
+  } catch (const TRunStopped&) {
+    // The window was closed: the transaction goes back with the connection,
+    // and the window closes as it was asked to.
+    FPackage.Close();
+    FView.CloseWindow();
+    return;
+  } catch (...) {
+    FPackage.Close();
+    throw;
+  }
+  FPackage.Execute(UnicodeString(VacuumSQL));
+  FPackage.Close();
+  const UnicodeString done = u"Končano: " + IntToStr(GetTickCount() - start);
+  FView.ShowStatus(done);
+  ReportUnattended(done);
+  FComplete = true;
+  if (CloseWhenDone || FView.StopRequested()) FView.CloseWindow();
+}
+
+void TPreparationRun::KeepWindowAlive() {
+  FView.ProcessMessages();
+  if (FView.StopRequested()) throw TRunStopped();
+}
+
+void TPreparationRun::CollectFiles(const UnicodeString& Folder, const UnicodeString& Mask, bool ClearFirst) {
+  if (ClearFirst) FileList.clear();
+  for (const TSearchEntry& entry : FindFiles(Folder, Mask)) {
+    if (HasPlainAttributes(entry.Attr)) FileList.push_back(Folder + PathDelim + entry.Name);
+  }
+}
+
+void TPreparationRun::AddFiles(const UnicodeString& DestDir, const UnicodeString& Flags,
+                               const UnicodeString& Attribs, const UnicodeString& Components) {
+  TParams& params = FInsert.Params();
+  for (const UnicodeString& path : FileList) {
+    FView.ShowStatus(path);
+    KeepWindowAlive();
+    for (int attempt = 1;; ++attempt) {
+      try {
+        ReadWholeFile(path, MemoryStream);
+        break;
+      } catch (const Exception& e) {
+        if (RetryDlg(e.Message() + u"\rŽeliš ponoviti nalaganje datoteke?", attempt) == mrNo) throw;
+      }
+    }
+    std::vector<uint8_t> compressed;
+    if (!FCompressor) FCompressor = std::make_unique<TPackageCompressor>();
+    // The window stays alive while a large file is packed.
+    FCompressor->Compress(MemoryStream.data(), MemoryStream.size(), compressed, [this] { KeepWindowAlive(); });
+
+    params[0].SetAsString(DestDir);
+    params[1].SetAsString(ExtractFileName(path));
+    const UnicodeString* optional[] = {&Flags, &Attribs, &Components};
+    for (int i = 0; i < 3; ++i) {
+      if (optional[i]->empty()) {
+        params[2 + i].Clear();
+      } else {
+        params[2 + i].SetAsString(*optional[i]);
+      }
+    }
+    params[5].SetAsBlob(std::move(compressed));
+    FInsert.ExecSQL();
+  }
+}

@@ -1,3 +1,0 @@
-#include "shell/Paths.h"
-
-std::filesystem::path ToFsPath(std::u16string_view name) { return std::filesystem::path(StringToUtf8(name)); }
