@@ -5,8 +5,10 @@
 #include "Dialogs.h"
 #include "FileHelpers.h"
 #include "Unattended.h"
+#include "core/Exceptions.h"
+#include "core/SysConst.h"
 #include "files/DirectoryListing.h"
-#include "stream/Stream.h"
+#include "files/FileHandle.h"
 
 namespace {
 
@@ -57,11 +59,13 @@ int64_t GetTickCount() {
 }
 
 // Reads the whole file into bytes. Raises EFOpenError or EReadError with
-// the file's name and the system's reason.
-void ReadWholeFile(const UnicodeString& fileName, std::vector<uint8_t>& bytes) {
-  TFileStream file(fileName, fmOpenRead);
-  bytes.resize(static_cast<size_t>(file.Size()));
-  file.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+// the file's name as given and the system's reason, as a file stream words
+// them.
+void ReadSourceFile(const UnicodeString& fileName, std::string& bytes) {
+  TWholeFileFailure failure;
+  if (ReadWholeFile(fileName, bytes, failure)) return;
+  if (failure.AtOpening) throw EFOpenError(FileErrorText(SFOpenErrorEx, fileName, failure.Error));
+  throw EReadError(FileErrorText(SFReadErrorEx, fileName, failure.Error));
 }
 
 // Raised inside the run when closing the window asked it to stop.
@@ -137,7 +141,7 @@ void TPreparationRun::AddFiles(const UnicodeString& DestDir, const UnicodeString
     KeepWindowAlive();
     for (int attempt = 1;; ++attempt) {
       try {
-        ReadWholeFile(path, MemoryStream);
+        ReadSourceFile(path, MemoryStream);
         break;
       } catch (const Exception& e) {
         if (RetryDlg(e.Message() + u"\rŽeliš ponoviti nalaganje datoteke?", attempt) == mrNo) throw;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Package.h"
@@ -53,6 +54,6 @@ class TPreparationRun {
   IRunView& FView;
   bool FComplete = false;
   std::vector<UnicodeString> FileList;  // source files of the current step
-  std::vector<uint8_t> MemoryStream;    // one source file
+  std::string MemoryStream;             // one source file
   std::unique_ptr<TPackageCompressor> FCompressor;  // made for the first file
 };

@@ -28,31 +28,18 @@ UnicodeString FullPath(const UnicodeString& name) {
 // "Cannot open file "%s". %s" and its kin, with the full path and the
 // system's reason.
 UnicodeString FileErrorMessage(std::u16string_view pattern, const UnicodeString& name, int errnum) {
-  const UnicodeString args[] = {FullPath(name), SysErrorMessage(errnum)};
-  UnicodeString out;
-  size_t next = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's' && next < 2) {
-      out += args[next++];
-      ++i;
-    } else {
-      out.push_back(pattern[i]);
-    }
-  }
-  return out;
+  return FileErrorText(pattern, FullPath(name), errnum);
 }
 
 // Reads a whole existing file. A plain read-only open: nothing keeps other
 // processes from writing meanwhile.
 std::string ReadWholeFile(const UnicodeString& name) {
-  int error = 0;
-  const TFileHandle file = TFileHandle::Open(name, TFileAccess::Read, TFileOpening::Existing, &error);
-  if (!file.IsOpen()) throw EFOpenError(FileErrorMessage(SFOpenErrorEx, name, error));
-  TEntryInfo info;
-  if (file.Info(info) && info.Kind == TEntryInfo::ekFolder)
-    throw EFOpenError(FileErrorMessage(SFOpenErrorEx, name, EISDIR));
   std::string data;
-  if (!file.ReadToEnd(data)) throw EReadError(SReadError);
+  TWholeFileFailure failure;
+  if (!::ReadWholeFile(name, data, failure)) {
+    if (failure.AtOpening) throw EFOpenError(FileErrorMessage(SFOpenErrorEx, name, failure.Error));
+    throw EReadError(SReadError);
+  }
   return data;
 }
 

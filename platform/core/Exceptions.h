@@ -56,6 +56,10 @@ QX_DECLARE_EXCEPTION(EOSError, Exception);
 // The system's text for an error code: an errno value, as every service of
 // the platform reports a failure (core/posix/SysErrorMessagePosix.cpp).
 UnicodeString SysErrorMessage(int errnum);
+// The text of a failed file operation (SFOpenErrorEx and its kin): the
+// pattern's first "%s" is the file's name, its second the system's reason
+// for errnum.
+UnicodeString FileErrorText(std::u16string_view pattern, const UnicodeString& fileName, int errnum);
 
 // The platform's out-of-memory text.
 extern const char16_t* const SOutOfMemory;

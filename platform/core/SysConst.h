@@ -15,5 +15,7 @@ inline constexpr const char16_t* SFormatTooLong = u"Format string too long";
 // system's reason.
 inline constexpr const char16_t* SFOpenErrorEx = u"Cannot open file \"%s\". %s";
 inline constexpr const char16_t* SFCreateErrorEx = u"Cannot create file \"%s\". %s";
+inline constexpr const char16_t* SFReadErrorEx = u"Cannot read file \"%s\". %s";
+inline constexpr const char16_t* SFWriteErrorEx = u"Cannot write file \"%s\". %s";
 inline constexpr const char16_t* SReadError = u"Stream read error";
 inline constexpr const char16_t* SWriteError = u"Stream write error";

@@ -2,6 +2,7 @@
 // shares; the single calls are the back end's.
 #include "files/FileHandle.h"
 
+#include <cerrno>
 #include <utility>
 
 TFileHandle::~TFileHandle() { Close(); }
@@ -39,4 +40,18 @@ bool TFileHandle::ReadChunks(const std::function<void(const char* Data, size_t S
 
 bool TFileHandle::ReadToEnd(std::string& Content, int* Error) const {
   return ReadChunks([&](const char* data, size_t size) { Content.append(data, size); }, Error);
+}
+
+bool ReadWholeFile(const UnicodeString& Path, std::string& Content, TWholeFileFailure& Failure) {
+  Content.clear();
+  Failure = {true, 0};
+  const TFileHandle file = TFileHandle::Open(Path, TFileAccess::Read, TFileOpening::Existing, &Failure.Error);
+  if (!file.IsOpen()) return false;
+  TEntryInfo info;
+  if (file.Info(info) && info.Kind == TEntryInfo::ekFolder) {
+    Failure.Error = EISDIR;
+    return false;
+  }
+  Failure.AtOpening = false;
+  return file.ReadToEnd(Content, &Failure.Error);
 }

@@ -86,3 +86,14 @@ class TFileHandle {
  private:
   TNativeHandle FHandle = kNoNativeHandle;
 };
+
+// Why a whole file could not be read: the opening failed (a folder is
+// refused there, with EISDIR) or a read did, with the system's reason.
+struct TWholeFileFailure {
+  bool AtOpening = false;
+  int Error = 0;
+};
+// Reads the whole file at Path, links followed, into Content (replacing
+// what it held): the one reader of whole files, whose callers word their
+// own errors from Failure. False when it fails.
+bool ReadWholeFile(const UnicodeString& Path, std::string& Content, TWholeFileFailure& Failure);

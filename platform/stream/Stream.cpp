@@ -107,17 +107,6 @@ void TMemoryStream::Clear() {
 
 namespace {
 
-// A file-stream text: the file name for the first "%s", the system's
-// reason for the second.
-UnicodeString FileError(std::u16string_view pattern, const UnicodeString& fileName, int errnum) {
-  UnicodeString text(pattern);
-  const size_t first = text.find(u"%s");
-  text.replace(first, 2, fileName);
-  const size_t second = text.find(u"%s", first + fileName.size());
-  text.replace(second, 2, SysErrorMessage(errnum));
-  return text;
-}
-
 std::string Encode(const UnicodeString& text, TTextEncoding encoding) {
   switch (encoding) {
     case TTextEncoding::Ansi: return AnsiEncode(text);
@@ -156,21 +145,21 @@ TFileStream::TFileStream(const UnicodeString& fileName, uint32_t mode) : FFileNa
   int error = 0;
   if (mode == fmCreate) {
     FFile = TFileHandle::Open(fileName, TFileAccess::ReadWrite, TFileOpening::CreateOrTruncate, &error);
-    if (!FFile.IsOpen()) throw EFCreateError(FileError(SFCreateErrorEx, fileName, error));
+    if (!FFile.IsOpen()) throw EFCreateError(FileErrorText(SFCreateErrorEx, fileName, error));
     return;
   }
   TFileAccess access = TFileAccess::Read;
   if ((mode & 3) == fmOpenWrite) access = TFileAccess::Write;
   if ((mode & 3) == fmOpenReadWrite) access = TFileAccess::ReadWrite;
   FFile = TFileHandle::Open(fileName, access, TFileOpening::Existing, &error);
-  if (!FFile.IsOpen()) throw EFOpenError(FileError(SFOpenErrorEx, fileName, error));
+  if (!FFile.IsOpen()) throw EFOpenError(FileErrorText(SFOpenErrorEx, fileName, error));
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   if (count <= 0) return 0;
   int error = 0;
   const int64_t n = FFile.Read(buffer, static_cast<size_t>(count), &error);
-  if (n < 0) throw EReadError(FileError(u"Cannot read file \"%s\". %s", FFileName, error));
+  if (n < 0) throw EReadError(FileErrorText(SFReadErrorEx, FFileName, error));
   return n;
 }
 
@@ -179,7 +168,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   int error = 0;
   const int64_t n = FFile.Write(buffer, static_cast<size_t>(count), &error);
   // A full disk or a failing device is reported with the system's reason.
-  if (n < 0) throw EWriteError(FileError(u"Cannot write file \"%s\". %s", FFileName, error));
+  if (n < 0) throw EWriteError(FileErrorText(SFWriteErrorEx, FFileName, error));
   return n;
 }
 
