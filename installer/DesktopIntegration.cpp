@@ -70,12 +70,13 @@ void CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& Targe
 
   View.ShowStatus(u"Nastavitev mape: " + Folder.Path());
   View.ProcessMessages();
-  WritePrivateProfileString(u"ViewState", u"Mode", u"", Folder, settings);
-  WritePrivateProfileString(u"ViewState", u"Vid", u"", Folder, settings);
-  WritePrivateProfileString(u"ViewState", u"FolderType", u"Pictures", Folder, settings);
-  WritePrivateProfileString(u".ShellClassInfo", u"IconFile", TargetFolder + u"/Lumar/Shemko.exe", Folder, settings);
-  WritePrivateProfileString(u".ShellClassInfo", u"IconIndex", u"0", Folder, settings);
-  WritePrivateProfileString(u".ShellClassInfo", u"InfoTip", u"QX sistemi - Tavoris", Folder, settings);
+  platform::WritePrivateProfileStringW(u"ViewState", u"Mode", u"", Folder, settings);
+  platform::WritePrivateProfileStringW(u"ViewState", u"Vid", u"", Folder, settings);
+  platform::WritePrivateProfileStringW(u"ViewState", u"FolderType", u"Pictures", Folder, settings);
+  platform::WritePrivateProfileStringW(u".ShellClassInfo", u"IconFile", TargetFolder + u"/Lumar/Shemko.exe", Folder,
+                                       settings);
+  platform::WritePrivateProfileStringW(u".ShellClassInfo", u"IconIndex", u"0", Folder, settings);
+  platform::WritePrivateProfileStringW(u".ShellClassInfo", u"InfoTip", u"QX sistemi - Tavoris", Folder, settings);
   uint32_t attrs = 0;
   if (!Folder.TryEntryAttributes(settings, attrs))
     throw EFileSystemError(u"Cannot read the attributes of", Folder.PathOf(settings), SysErrorMessage(ENOENT));

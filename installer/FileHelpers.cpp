@@ -9,7 +9,7 @@
 
 UnicodeString GetSpecialFolderPath(int Folder) {
   UnicodeString path;
-  if (!SHGetSpecialFolderPathW(path, Folder, true)) return UnicodeString();
+  if (!platform::SHGetSpecialFolderPathW(path, Folder, true)) return UnicodeString();
   return path;
 }
 

@@ -62,7 +62,7 @@ constexpr uint64_t kBytesBetweenMessages = 4 << 20;
 
 bool SuiteIsRunning() {
   for (const char16_t* windowClass : kSuiteWindowClasses) {
-    if (FindWindowW(windowClass) != 0) return true;
+    if (platform::FindWindowW(windowClass) != 0) return true;
   }
   return false;
 }

@@ -32,7 +32,7 @@ constexpr size_t kMaxDirLength = 260;
 std::vector<UnicodeString> TargetFolderChoices() {
   std::vector<UnicodeString> folders;
   const char* home = std::getenv("HOME");
-  if (IsUserAnAdmin() == 0 && home != nullptr && home[0] == '/')
+  if (platform::IsUserAnAdmin() == 0 && home != nullptr && home[0] == '/')
     folders.push_back(NormaliseFolder(Utf8ToString(home)) + u"/.local/opt/QX sistemi");
   for (const char16_t* folder : DefaultTargetFolders) folders.emplace_back(folder);
   return folders;
@@ -178,7 +178,7 @@ void TMainTavoUpdateForm::FormShow(TObject*) {
     SetCaption(u"TAVO - namestitev verzije " + version);
   }
 
-  PostMessage(WM_AUTORUN);
+  PostMessageW(WM_AUTORUN);
 }
 
 void TMainTavoUpdateForm::FormCloseQuery(TObject*, bool& CanClose) {
@@ -188,8 +188,8 @@ void TMainTavoUpdateForm::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TMainTavoUpdateForm::WMAutoRun() {
-  const HWND window = FindWindowW(WindowClassName);
-  if (window != 0) SetForegroundWindow(window);
+  const platform::HWND window = platform::FindWindowW(WindowClassName);
+  if (window != 0) platform::SetForegroundWindow(window);
   if (btnNamesti->Tag == 1) {
     btnNamestiClick(nullptr);
   } else if (btnNalozi->Tag == 1) {

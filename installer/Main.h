@@ -17,9 +17,8 @@
 #include "qx_SQLite3.h"
 #include "qx_SQLite3Query.h"
 
-// The window message that starts a run once the window is shown, and the
-// base of the program's own messages.
-inline constexpr uint32_t WM_USER = 0x0400;
+// The window message that starts a run once the window is shown: the first
+// of the program's own messages (controls/Controls.h).
 inline constexpr uint32_t WM_AUTORUN = WM_USER + 1;
 
 // The two system folders offered as the target of the installation.

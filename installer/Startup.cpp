@@ -111,7 +111,7 @@ bool IsPreparationRequested() {
 
 }  // namespace
 
-UnicodeString CommandLineTail() { return CommandLineTail(GetCommandLineW()); }
+UnicodeString CommandLineTail() { return CommandLineTail(platform::GetCommandLineW()); }
 
 UnicodeString CommandLineTail(std::u16string_view commandLine) {
   size_t start;
@@ -162,7 +162,7 @@ bool RelocateIntoPerUserFolder() {
 }
 
 bool OfferElevation() {
-  if (IsUserAnAdmin() != 0) return false;
+  if (platform::IsUserAnAdmin() != 0) return false;
   if (MessageDlg(u"Zaženi aplikacijo kot skrbnik?", mtConfirmation, {mbYes, mbNo}) != mrYes) return false;
   const UnicodeString tail = CommandLineTail();
   UnicodeString reason;

@@ -5,8 +5,11 @@
 
 #include "text/UnicodeText.h"
 
-// The show command of a normally shown window.
+// The show command of a normally shown window; a macro of the system's
+// headers on Windows, defined here only where they have not.
+#ifndef SW_SHOW
 inline constexpr int SW_SHOW = 5;
+#endif
 
 // The parameter text is split into arguments by the Windows quoting rules
 // (CommandLineToArgvW). True when the program was started.

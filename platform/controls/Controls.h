@@ -167,6 +167,13 @@ enum TFormBorderStyle { bsSizeable, bsSingle };
 enum TBorderIcon : uint32_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 enum TPosition { poDesigned, poScreenCenter };
 
+// The first of a program's own window messages, for TForm::PostMessageW. A
+// macro of the system's headers on Windows, defined here only where they
+// have not.
+#ifndef WM_USER
+inline constexpr uint32_t WM_USER = 0x0400;
+#endif
+
 // A window of its own. Its class name is the window class by which other
 // programs find it (FindWindowW). It starts hidden; Show draws it, and each
 // showing (not a restore from the task bar) calls OnShow. A posted message arrives through the message
@@ -193,13 +200,13 @@ class TForm : public TWinControl {
   // Asks the window to close: OnCloseQuery may refuse; else it hides, and
   // the last window closed ends the message loop.
   void Close();
-  void PostMessage(uint32_t Msg);
+  void PostMessageW(uint32_t Msg);
 
   TNotifyEvent OnShow;
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
 
  protected:
-  // A message posted with PostMessage; nothing by default.
+  // A message posted with PostMessageW; nothing by default.
   virtual void Dispatch(uint32_t Msg) {}
 
  private:

@@ -9,17 +9,20 @@ void AssertionFailed(const UnicodeString& message, const char* file, int line) {
   throw EAssertionFailed(message + u" (" + source + u", line " + IntToStr(line) + u")");
 }
 
-UnicodeString FileErrorText(std::u16string_view pattern, const UnicodeString& fileName, int errnum) {
-  const UnicodeString args[] = {fileName, SysErrorMessage(errnum)};
+UnicodeString FillPlaceholders(std::u16string_view pattern, std::initializer_list<UnicodeString> args) {
   UnicodeString text;
-  size_t next = 0;
+  auto arg = args.begin();
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's' && next < 2) {
-      text += args[next++];
+    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's' && arg != args.end()) {
+      text += *arg++;
       ++i;
     } else {
-      text.push_back(pattern[i]);
+      text += pattern[i];
     }
   }
   return text;
+}
+
+UnicodeString FileErrorText(std::u16string_view pattern, const UnicodeString& fileName, int errnum) {
+  return FillPlaceholders(pattern, {fileName, SysErrorMessage(errnum)});
 }

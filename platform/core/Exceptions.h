@@ -4,7 +4,9 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "text/UnicodeText.h"
 
@@ -56,6 +58,9 @@ QX_DECLARE_EXCEPTION(EOSError, Exception);
 // The system's text for an error code: an errno value, as every service of
 // the platform reports a failure (core/posix/SysErrorMessagePosix.cpp).
 UnicodeString SysErrorMessage(int errnum);
+// Fills the "%s" placeholders of a message pattern with args, in order; a
+// placeholder beyond the last argument stays as it is.
+UnicodeString FillPlaceholders(std::u16string_view pattern, std::initializer_list<UnicodeString> args);
 // The text of a failed file operation (SFOpenErrorEx and its kin): the
 // pattern's first "%s" is the file's name, its second the system's reason
 // for errnum.

@@ -10,16 +10,3 @@ void DatabaseError(const UnicodeString& message, const TComponent* component) {
   throw EDatabaseError(message);
 }
 
-UnicodeString FormatMessage(std::u16string_view pattern, std::initializer_list<UnicodeString> args) {
-  UnicodeString text;
-  auto arg = args.begin();
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's' && arg != args.end()) {
-      text += *arg++;
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  return text;
-}

@@ -10,10 +10,7 @@
 
 [[noreturn]] void DatabaseError(const UnicodeString& message, const TComponent* component = nullptr);
 
-// Fills the "%s" placeholders of a message pattern with args, in order.
-UnicodeString FormatMessage(std::u16string_view pattern, std::initializer_list<UnicodeString> args);
-
 [[noreturn]] inline void DatabaseErrorFmt(std::u16string_view pattern, std::initializer_list<UnicodeString> args,
                                           const TComponent* component = nullptr) {
-  DatabaseError(FormatMessage(pattern, args), component);
+  DatabaseError(FillPlaceholders(pattern, args), component);
 }

@@ -92,7 +92,7 @@ void TField::AccessError(const char16_t* typeName) const {
 }
 
 void TField::ConvertError(const char16_t* pattern, const UnicodeString& text) const {
-  throw EConvertError(FormatMessage(pattern, {text}));
+  throw EConvertError(FillPlaceholders(pattern, {text}));
 }
 
 UnicodeString TField::AsString() const { AccessError(u"String"); }

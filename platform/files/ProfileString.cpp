@@ -75,8 +75,9 @@ bool IsKey(const UnicodeString& line, const UnicodeString& key) {
 
 }  // namespace
 
-void WritePrivateProfileString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value,
-                               const TFolderHandle& folder, const UnicodeString& name) {
+void platform::WritePrivateProfileStringW(const UnicodeString& section, const UnicodeString& key,
+                                          const UnicodeString& value, const TFolderHandle& folder,
+                                          const UnicodeString& name) {
   std::vector<UnicodeString> lines = ReadLines(folder, name);
   const UnicodeString entry = key + u"=" + value;
   size_t i = 0, sectionStart = UnicodeString::npos;
@@ -109,19 +110,19 @@ void WritePrivateProfileString(const UnicodeString& section, const UnicodeString
   writer.Commit();
 }
 
-void WritePrivateProfileString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value,
-                               const UnicodeString& fileName) {
+void platform::WritePrivateProfileStringW(const UnicodeString& section, const UnicodeString& key,
+                                          const UnicodeString& value, const UnicodeString& fileName) {
   FolderAndName file;
   try {
     file = Split(fileName);
   } catch (const EFileSystemError& e) {
     throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + e.Reason());
   }
-  WritePrivateProfileString(section, key, value, file.folder, file.name);
+  platform::WritePrivateProfileStringW(section, key, value, file.folder, file.name);
 }
 
-UnicodeString GetPrivateProfileString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& def,
-                                      const UnicodeString& fileName) {
+UnicodeString platform::GetPrivateProfileStringW(const UnicodeString& section, const UnicodeString& key,
+                                                 const UnicodeString& def, const UnicodeString& fileName) {
   std::vector<UnicodeString> lines;
   try {
     FolderAndName file = Split(fileName);

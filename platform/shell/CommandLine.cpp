@@ -56,7 +56,7 @@ void SetProcessArguments(const std::vector<UnicodeString>& args) {
   Identity().argumentsSet = true;
 }
 
-UnicodeString GetCommandLineW() {
+UnicodeString platform::GetCommandLineW() {
   const std::vector<UnicodeString>& args = Arguments();
   if (args.empty()) return UnicodeString();
   UnicodeString line = QuoteProgramName(args[0]);

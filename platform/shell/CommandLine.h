@@ -15,8 +15,12 @@
 void SetProcessArguments(int argc, const char* const* argv);
 void SetProcessArguments(const std::vector<UnicodeString>& args);
 
+namespace platform {
 // The full command line: argv[0] and the arguments, each quoted when needed.
+// In the namespace platform, as every stand-in of a Windows name, so that a
+// Windows back end can include the system's own headers beside it.
 UnicodeString GetCommandLineW();
+}  // namespace platform
 // The number of arguments after the program name.
 int ParamCount();
 // ParamStr(0) is the program's own full path; 1..ParamCount the arguments

@@ -9,7 +9,7 @@
 #include "shell/Paths.h"
 #include "shell/SpecialFoldersPort.h"
 
-bool SHGetSpecialFolderPathW(UnicodeString& path, int folder, bool create) {
+bool platform::SHGetSpecialFolderPathW(UnicodeString& path, int folder, bool create) {
   path.clear();
   UnicodeString result = SpecialFolderLocation(folder);
   if (result.empty()) return false;

@@ -11,7 +11,7 @@ std::optional<bool>& Override() {
 }
 }  // namespace
 
-int IsUserAnAdmin() {
+int platform::IsUserAnAdmin() {
   if (Override().has_value()) return *Override() ? 1 : 0;
   return ProcessHasAdminRights() ? 1 : 0;
 }

@@ -2,13 +2,17 @@
 // SetForegroundWindow: on X11 a window's class is the class part of its
 // WM_CLASS property (shell/posix/WindowLookupPosix.cpp, through xcb).
 // Every call opens its own connection to the display named by $DISPLAY;
-// without a reachable display nothing is found.
+// without a reachable display nothing is found. Like every stand-in of a
+// Windows name, they live in the namespace platform, so that a Windows back
+// end can include the system's own headers beside them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "text/UnicodeText.h"
+
+namespace platform {
 
 // An X11 window id; 0 for none.
 using HWND = uint32_t;
@@ -29,3 +33,5 @@ bool SetWindowClass(HWND window, const std::string& instanceName, const std::str
 
 // The window's title (_NET_WM_NAME, else WM_NAME); "" when it has none.
 UnicodeString GetWindowTitle(HWND window);
+
+}  // namespace platform

@@ -80,7 +80,7 @@ TEST(CommandLineArguments, QuotingSurvivesTheSplit) {
 
 TEST(CommandLine, IsBuiltFromTheArgumentsAndGivesBackTheirTail) {
   SetProcessArguments({u"/opt/Update TAVO/UpdateTAVO", u"/SILENT", u"/DIR=/srv/a b"});
-  EXPECT_EQ(GetCommandLineW(), uR"("/opt/Update TAVO/UpdateTAVO" /SILENT "/DIR=/srv/a b")");
+  EXPECT_EQ(platform::GetCommandLineW(), uR"("/opt/Update TAVO/UpdateTAVO" /SILENT "/DIR=/srv/a b")");
   EXPECT_EQ(CommandLineTail(), uR"(/SILENT "/DIR=/srv/a b")");
   EXPECT_EQ(SplitCommandLineArguments(CommandLineTail()),
             (std::vector<UnicodeString>{u"/SILENT", u"/DIR=/srv/a b"}));
@@ -102,7 +102,7 @@ TEST(CommandLine, QuotesInTheProgramNameDoNotReachTheTail) {
     std::vector<UnicodeString> process{name};
     process.insert(process.end(), args.begin(), args.end());
     SetProcessArguments(process);
-    EXPECT_EQ(SplitCommandLineArguments(CommandLineTail()), args) << StringToUtf8(GetCommandLineW());
+    EXPECT_EQ(SplitCommandLineArguments(CommandLineTail()), args) << StringToUtf8(platform::GetCommandLineW());
   }
 }
 

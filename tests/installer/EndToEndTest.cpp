@@ -247,21 +247,21 @@ class EndToEndTest : public ::testing::Test {
   // Waits for the main window. After a relocation, a user without
   // administrator rights is asked about elevation first; the question is
   // closed (No).
-  HWND AwaitMainWindow(bool elevationAsked) {
-    HWND window = 0;
+  platform::HWND AwaitMainWindow(bool elevationAsked) {
+    platform::HWND window = 0;
     WaitFor(
         [&] {
           if (elevationAsked && geteuid() != 0) {
-            if (const HWND question = FindWindowW(u"UpdateTAVO")) x_->Close(question);
+            if (const platform::HWND question = platform::FindWindowW(u"UpdateTAVO")) x_->Close(question);
           }
-          window = FindWindowW(u"TMainTavoUpdateForm");
+          window = platform::FindWindowW(u"TMainTavoUpdateForm");
           return window != 0 && x_->Viewable(window);
         },
         std::chrono::seconds(30));
     return window;
   }
 
-  QImage Screenshot(HWND window, const char* name) {
+  QImage Screenshot(platform::HWND window, const char* name) {
     QImage image;
     WaitFor(
         [&] {
@@ -286,21 +286,21 @@ TEST_F(EndToEndTest, TheFirstStartHandsOverToTheCopyWhichShowsTheInstallationLay
   EXPECT_TRUE(fs::exists(perUser / "UpdateTAVO"));
   EXPECT_TRUE(fs::exists(perUser / "UpdateTAVO.db3"));
 
-  const HWND window = AwaitMainWindow(true);
+  const platform::HWND window = AwaitMainWindow(true);
   ASSERT_NE(window, 0u) << "no window of the class TMainTavoUpdateForm";
   const pid_t copy = x_->WindowPid(window);
   ASSERT_GT(copy, 0);
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(copy) + "/exe"), perUser / "UpdateTAVO");
-  EXPECT_EQ(GetWindowTitle(window), u"TAVO - namestitev verzije 1.0.0.0");
+  EXPECT_EQ(platform::GetWindowTitle(window), u"TAVO - namestitev verzije 1.0.0.0");
   EXPECT_EQ(x_->Size(window), QSize(602, 269));
-  EXPECT_TRUE(SetForegroundWindow(window));
+  EXPECT_TRUE(platform::SetForegroundWindow(window));
 
   const QImage shot = Screenshot(window, "UpdateTAVO-xvfb-install.png");
   EXPECT_EQ(shot.size(), QSize(602, 269));
 
   // Closing the window ends the program.
   x_->Close(window);
-  EXPECT_TRUE(WaitFor([&] { return FindWindowW(u"TMainTavoUpdateForm") == 0; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(WaitFor([&] { return platform::FindWindowW(u"TMainTavoUpdateForm") == 0; }, std::chrono::seconds(10)));
   kill(copy, SIGKILL);
 }
 
@@ -312,19 +312,19 @@ TEST_F(EndToEndTest, APreparationStartShowsThePreparationLayoutInPlace) {
   auto environment = Environment();
   environment.emplace_back("TAVO_BUILD_ROOT", (temp_.path() / "no build here").string());
   Child program({(source() / "UpdateTAVO").string(), "/PREPARE"}, environment);
-  const HWND window = AwaitMainWindow(false);
+  const platform::HWND window = AwaitMainWindow(false);
   ASSERT_NE(window, 0u);
   EXPECT_EQ(x_->WindowPid(window), program.pid()) << "a preparation run does not relocate";
-  EXPECT_EQ(GetWindowTitle(window), u"TAVO - priprava verzije 1.0.0.0");
+  EXPECT_EQ(platform::GetWindowTitle(window), u"TAVO - priprava verzije 1.0.0.0");
   EXPECT_EQ(x_->Size(window).height(), 120);
   EXPECT_FALSE(fs::exists(home() / ".local/share/QX sistemi"));
 
   for (const char* shot : {"UpdateTAVO-xvfb-prepare-question.png", "UpdateTAVO-xvfb-prepare-error.png"}) {
-    HWND dialog = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowW(u"UpdateTAVO")) != 0 && x_->Viewable(dialog); },
+    platform::HWND dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = platform::FindWindowW(u"UpdateTAVO")) != 0 && x_->Viewable(dialog); },
                         std::chrono::seconds(10)))
         << shot;
-    EXPECT_TRUE(GetWindowTitle(dialog) == u"Potrditev" || GetWindowTitle(dialog) == u"Napaka");
+    EXPECT_TRUE(platform::GetWindowTitle(dialog) == u"Potrditev" || platform::GetWindowTitle(dialog) == u"Napaka");
     Screenshot(x_->Root(), shot);
     x_->Close(dialog);
     ASSERT_TRUE(WaitFor([&] { return !x_->Viewable(dialog); }, std::chrono::seconds(10)));
@@ -346,7 +346,7 @@ TEST_F(EndToEndTest, AnOpenSuiteWindowStopsTheInstallation) {
   for (const char* suiteClass : {"TmMainTavoMenuF", "TvPrijavaTAVOF", "TvGesloTAVOF"}) {
     SCOPED_TRACE(suiteClass);
     const xcb_window_t suite = x_->CreateWindowOfClass(suiteClass);
-    ASSERT_TRUE(WaitFor([&] { return FindWindowW(Utf8ToString(suiteClass)) != 0; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitFor([&] { return platform::FindWindowW(Utf8ToString(suiteClass)) != 0; }, std::chrono::seconds(5)));
     const testsupport::ProcessResult r = testsupport::RunProcess(
         {(source() / "UpdateTAVO").string(), "/SILENT", "/SUPPRESSMSGBOXES", "/DIR=" + target.string()});
     x_->DestroyWindow(suite);
@@ -362,11 +362,11 @@ TEST_F(EndToEndTest, AnOpenSuiteWindowStopsTheInstallation) {
 TEST(WindowLookup, FindsNothingWithoutADisplay) {
   {
     ScopedEnv noDisplay("DISPLAY", std::nullopt);
-    EXPECT_EQ(FindWindowW(u"TMainTavoUpdateForm"), 0u);
-    EXPECT_FALSE(SetForegroundWindow(1));
+    EXPECT_EQ(platform::FindWindowW(u"TMainTavoUpdateForm"), 0u);
+    EXPECT_FALSE(platform::SetForegroundWindow(1));
   }
   ScopedEnv unreachable("DISPLAY", ":9999");
-  EXPECT_EQ(FindWindowW(u"TMainTavoUpdateForm"), 0u);
+  EXPECT_EQ(platform::FindWindowW(u"TMainTavoUpdateForm"), 0u);
 }
 
 }  // namespace

@@ -103,14 +103,14 @@ TEST(ProfileString, KeepsOtherEntriesAndAddsNewOnesInPlace) {
   TempDir dir;
   const UnicodeString ini = dir.File("desktop.ini");
   WriteFile(dir.Path("desktop.ini"), "[.ShellClassInfo]\r\nIconFile=old\r\nExtra=keep\r\n\r\n[Other]\r\nA=1\r\n");
-  WritePrivateProfileString(u"ViewState", u"Mode", u"", ini);
-  WritePrivateProfileString(u".shellclassinfo", u"iconfile", u"/opt/\u0160emko.exe", ini);
-  WritePrivateProfileString(u".ShellClassInfo", u"InfoTip", u"tip", ini);
+  platform::WritePrivateProfileStringW(u"ViewState", u"Mode", u"", ini);
+  platform::WritePrivateProfileStringW(u".shellclassinfo", u"iconfile", u"/opt/\u0160emko.exe", ini);
+  platform::WritePrivateProfileStringW(u".ShellClassInfo", u"InfoTip", u"tip", ini);
   EXPECT_EQ(ReadFile(dir.Path("desktop.ini")),
             "[.ShellClassInfo]\r\niconfile=/opt/\xC5\xA0" "emko.exe\r\nExtra=keep\r\nInfoTip=tip\r\n\r\n"
             "[Other]\r\nA=1\r\n[ViewState]\r\nMode=\r\n");
-  EXPECT_EQ(GetPrivateProfileString(u"other", u"a", u"?", ini), u"1");
-  EXPECT_EQ(GetPrivateProfileString(u"Other", u"B", u"?", ini), u"?");
+  EXPECT_EQ(platform::GetPrivateProfileStringW(u"other", u"a", u"?", ini), u"1");
+  EXPECT_EQ(platform::GetPrivateProfileStringW(u"Other", u"B", u"?", ini), u"?");
 }
 
 TEST(SafeFileWriter, ReplacesOnlyOnCommit) {

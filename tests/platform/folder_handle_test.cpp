@@ -140,7 +140,7 @@ TEST_F(FolderHandleTest, TheWriterReplacesALinkOrAHardLinkAndLeavesTheirFilesAlo
 
   // The settings writer replaces a link in place of its file, without
   // reading what it points to.
-  WritePrivateProfileString(u"S", u"k", u"v", inside, u"Lumar");
+  platform::WritePrivateProfileStringW(u"S", u"k", u"v", inside, u"Lumar");
   EXPECT_EQ(ReadFile(dir_.Path("inside/Lumar")), "[S]\r\nk=v\r\n");
   EXPECT_TRUE(fs::exists(dir_.Path("outside/sub/x")));
 }

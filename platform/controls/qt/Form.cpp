@@ -93,8 +93,9 @@ class TFormWidget : public QWidget {
   // window systems find the window by other means.
   void ApplyWindowClass() {
     if (FClassApplied || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    FClassApplied = SetWindowClass(static_cast<HWND>(winId()), QCoreApplication::applicationName().toStdString(),
-                                   StringToUtf8(FForm->ClassName()));
+    FClassApplied =
+        platform::SetWindowClass(static_cast<platform::HWND>(winId()),
+                                 QCoreApplication::applicationName().toStdString(), StringToUtf8(FForm->ClassName()));
   }
 
   TForm* FForm;
@@ -142,4 +143,4 @@ void TForm::SetPosition(TPosition Value) { FormWidget(*this).Position = Value; }
 
 void TForm::Close() { Impl().Widget->close(); }
 
-void TForm::PostMessage(uint32_t Msg) { QCoreApplication::postEvent(Impl().Widget, new TMessageEvent(Msg)); }
+void TForm::PostMessageW(uint32_t Msg) { QCoreApplication::postEvent(Impl().Widget, new TMessageEvent(Msg)); }

@@ -274,7 +274,8 @@ std::vector<UnicodeString> UserSessionEnvironment() {
     if (!value.empty()) vars.push_back(Utf8ToString(std::string(name) + "=" + value));
   }
   UnicodeString desktop;
-  if (SHGetSpecialFolderPathW(desktop, CSIDL_DESKTOPDIRECTORY, true)) vars.push_back(u"XDG_DESKTOP_DIR=" + desktop);
+  if (platform::SHGetSpecialFolderPathW(desktop, CSIDL_DESKTOPDIRECTORY, true))
+    vars.push_back(u"XDG_DESKTOP_DIR=" + desktop);
   vars.push_back(u"PKEXEC_UID=" + IntToStr(::getuid()));
   return vars;
 }

@@ -111,7 +111,7 @@ bool WindowExists(const Display& display, xcb_window_t window, bool& viewable) {
 
 }  // namespace
 
-HWND FindWindowW(const UnicodeString& className) {
+platform::HWND platform::FindWindowW(const UnicodeString& className) {
   Display display;
   if (!display || className.empty()) return 0;
   const std::string wanted = StringToUtf8(className);
@@ -123,7 +123,7 @@ HWND FindWindowW(const UnicodeString& className) {
   return 0;
 }
 
-bool SetForegroundWindow(HWND window) {
+bool platform::SetForegroundWindow(platform::HWND window) {
   Display display;
   bool viewable = false;
   if (!display || window == 0 || !WindowExists(display, window, viewable)) return false;
@@ -154,7 +154,7 @@ bool SetForegroundWindow(HWND window) {
   return true;
 }
 
-bool SetWindowClass(HWND window, const std::string& instanceName, const std::string& className) {
+bool platform::SetWindowClass(platform::HWND window, const std::string& instanceName, const std::string& className) {
   Display display;
   bool viewable = false;
   if (!display || window == 0 || !WindowExists(display, window, viewable)) return false;
@@ -168,7 +168,7 @@ bool SetWindowClass(HWND window, const std::string& instanceName, const std::str
   return true;
 }
 
-UnicodeString GetWindowTitle(HWND window) {
+UnicodeString platform::GetWindowTitle(platform::HWND window) {
   Display display;
   if (!display || window == 0) return UnicodeString();
   std::string title = display.Property(window, display.Atom("_NET_WM_NAME"), display.Atom("UTF8_STRING"));
