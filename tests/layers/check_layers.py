@@ -148,7 +148,11 @@ def main():
     if sys.argv[1:] == ["--self-test"]:
         self_test()
         return
-    problems = check(os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else SOURCE_DIR)
+    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else SOURCE_DIR
+    if not all(os.path.isdir(os.path.join(root, top)) for top in PRODUCT):
+        print(f"{root} does not hold the product's folders ({', '.join(PRODUCT)})")
+        sys.exit(2)
+    problems = check(root)
     for problem in problems:
         print(problem)
     print(f"{len(problems)} broken rules" if problems else "the layers hold")
