@@ -93,7 +93,7 @@ class TSQLite3Database : public TCustomConnection {
   void Commit();
   void Rollback();
 
-  // Schema members and metadata queries (qx_SQLite3DatabaseSchema.cpp).
+  // Schema members and metadata queries.
   const UnicodeString& SchemaName() const { return FSchemaName; }
   void SetSchemaName(const UnicodeString& v) { FSchemaName = v; }
   TSchemaDefs* SchemaDefs() const { return FSchemaDefs.get(); }
@@ -128,8 +128,7 @@ class TSQLite3Database : public TCustomConnection {
   UnicodeString CreateViewSQL(const UnicodeString& ViewName);
   UnicodeString CreateViewSQL(const UnicodeString& SchemaName, const UnicodeString& ViewName);
 
-  // Attached schemas, backup, restore and dropping the file
-  // (qx_SQLite3DatabaseAttach.cpp).
+  // Attached schemas, backup, restore and dropping the file.
   void AttachDatabase(const UnicodeString& ADatabaseName, const UnicodeString& ASchemaName = {});
   void DetachDatabase(const UnicodeString& ASchemaName, bool ADropDatabase = false);
   void AttachDatabases();
