@@ -176,8 +176,9 @@ inline constexpr uint32_t WM_USER = 0x0400;
 
 // A window of its own. Its class name is the window class by which other
 // programs find it (FindWindowW). It starts hidden; Show draws it, and each
-// showing (not a restore from the task bar) calls OnShow. A posted message arrives through the message
-// loop, after what is already waiting, at Dispatch.
+// showing (not a restore from the task bar) calls OnShow. A posted message
+// arrives through the message loop, after what is already waiting, at
+// Dispatch.
 class TForm : public TWinControl {
  public:
   TForm(TComponent* AOwner, const UnicodeString& ClassName);

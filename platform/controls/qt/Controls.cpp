@@ -34,8 +34,9 @@ Qt::Alignment HorizontalAlignment(TAlignment value) {
 // Gives a label the width of its text, never narrower than it was laid
 // out. Other controls keep their size.
 void ApplyAutoSize(TControlImpl& impl) {
-  auto* label = static_cast<QLabel*>(impl.Widget.data());
-  if (!impl.AutoSize || label == nullptr) return;
+  if (!impl.AutoSize) return;
+  auto* label = qobject_cast<QLabel*>(impl.Widget.data());
+  if (label == nullptr) return;
   const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
   label->resize(std::max(impl.LaidOutWidth, textWidth), label->height());
 }
