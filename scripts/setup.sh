@@ -16,6 +16,11 @@ PACKAGES=(
   # the sanitizer and fuzzing builds: clang, its sanitizer and libFuzzer
   # runtimes, and llvm-symbolizer for readable reports
   clang-14 libclang-rt-14-dev llvm-14
+  # the Windows build: MinGW-w64 with the posix threading model (the only
+  # one with std::thread), zlib for it, patch for the engine's crypto switch,
+  # and Wine to run its programs
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev patch
+  wine wine64
 )
 if ! command -v npm >/dev/null 2>&1; then
   PACKAGES+=(nodejs npm)
