@@ -3,9 +3,8 @@
 // order, desktop.ini written, and the protection set again.
 #include "DesktopIntegration.h"
 
-#include <cerrno>
-
 #include "FileHelpers.h"
+#include "core/SysErrorCodes.h"
 #include "desktop/DesktopLauncher.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
@@ -79,7 +78,7 @@ void CreateDesktopFolder(const TFolderHandle& Folder, const UnicodeString& Targe
   platform::WritePrivateProfileStringW(u".ShellClassInfo", u"InfoTip", u"QX sistemi - Tavoris", Folder, settings);
   uint32_t attrs = 0;
   if (!Folder.TryEntryAttributes(settings, attrs))
-    throw EFileSystemError(u"Cannot read the attributes of", Folder.PathOf(settings), SysErrorMessage(ENOENT));
+    throw EFileSystemError(u"Cannot read the attributes of", Folder.PathOf(settings), SysErrorMessage(kErrNotFound));
   Folder.SetEntryAttributes(settings, attrs | faSysFile | faHidden);
   ChangeAttributes(Folder, 0, faReadOnly | faSysFile);
 }

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "db/DatabaseError.h"
+#include "files/DirectoryListing.h"
 #include "files/NamedFiles.h"
 #include "qx_SQLite3DataSet.h"
 #include "qx_SQLite3Engine.h"
@@ -718,8 +719,7 @@ namespace {
 
 // The file name of a path without its folder and its extension.
 UnicodeString FileStem(const UnicodeString& Path) {
-  const size_t slash = Path.find_last_of(u'/');
-  UnicodeString name = slash == UnicodeString::npos ? Path : Path.substr(slash + 1);
+  UnicodeString name = ExtractFileName(Path);
   const size_t dot = name.find_last_of(u'.');
   if (dot != UnicodeString::npos) name.resize(dot);
   return name;

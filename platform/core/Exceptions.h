@@ -55,8 +55,10 @@ QX_DECLARE_EXCEPTION(EOSError, Exception);
 #define QX_ASSERT(cond, msg) \
   do { if (!(cond)) AssertionFailed((msg), __FILE__, __LINE__); } while (0)
 
-// The system's text for an error code: an errno value, as every service of
-// the platform reports a failure (core/posix/SysErrorMessagePosix.cpp).
+// The system's text for an error code, as every service of the platform
+// reports a failure: an errno value on POSIX systems, a Win32 error code on
+// Windows (core/SysErrorCodes.h; core/posix/SysErrorMessagePosix.cpp,
+// core/win32/SysErrorMessageWin32.cpp).
 UnicodeString SysErrorMessage(int errnum);
 // Fills the "%s" placeholders of a message pattern with args, in order; a
 // placeholder beyond the last argument stays as it is.

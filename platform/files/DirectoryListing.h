@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "text/UnicodeText.h"
@@ -21,10 +22,24 @@ bool MatchesMask(std::u16string_view name, std::u16string_view mask);
 // unreadable folder gives no entries.
 std::vector<TSearchEntry> FindFiles(const UnicodeString& folder, const UnicodeString& mask);
 
-// Joins a folder and a name with the platform's separator.
+// The system's separator of the parts of a path, the separators it reads,
+// and the characters that end the folder part of a path: on Windows "\\"
+// and "/" both separate, and the ":" of a drive ends it too ("C:name").
+#if defined(_WIN32)
+constexpr char16_t PathDelim = u'\\';
+inline constexpr std::u16string_view PathDelimiters = u"\\/";
+inline constexpr std::u16string_view NameDelimiters = u"\\/:";
+#else
+constexpr char16_t PathDelim = u'/';
+inline constexpr std::u16string_view PathDelimiters = u"/";
+inline constexpr std::u16string_view NameDelimiters = u"/";
+#endif
+
+// Joins a folder and a name with the platform's separator; a folder that
+// ends in any separator keeps it.
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& folder);
 UnicodeString ExcludeTrailingPathDelimiter(const UnicodeString& folder);
+// The parts of a path around the last of NameDelimiters.
 UnicodeString ExtractFileName(const UnicodeString& path);
 UnicodeString ExtractFilePath(const UnicodeString& path);  // with its trailing separator
 UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& ext);
-constexpr char16_t PathDelim = u'/';

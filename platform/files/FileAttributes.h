@@ -12,6 +12,12 @@
 //   - a folder keeps read-only there too: on the suite's home system the
 //     read-only mark of a folder does not stop files being made in it, and
 //     taking the write bits away would.
+// On Windows (files/win32/FileAttributesWin32.cpp) the word is the system's
+// own attributes: read-only, hidden, system, directory and archive as
+// Windows keeps them (a new file has archive), faSymLink alone for a
+// symbolic link or junction. Setting changes read-only, hidden and system
+// and keeps archive and the attributes the word does not name; no list of
+// hidden files is kept.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +32,7 @@ constexpr uint32_t faDirectory = 0x10;
 constexpr uint32_t faArchive = 0x20;
 constexpr uint32_t faSymLink = 0x400;  // a link: the platform's reparse point
 
-// The attribute word of a file or folder (0 for a plain file). Raises
+// The attribute word of a file or folder (0 for a plain file on Linux). Raises
 // EOSError naming the path and the system's reason when it cannot be read.
 uint32_t FileGetAttr(const UnicodeString& path);
 // False where FileGetAttr would raise.

@@ -2,8 +2,9 @@
 // shares; the single calls are the back end's.
 #include "files/FileHandle.h"
 
-#include <cerrno>
 #include <utility>
+
+#include "core/SysErrorCodes.h"
 
 TFileHandle::~TFileHandle() { Close(); }
 
@@ -49,7 +50,7 @@ bool ReadWholeFile(const UnicodeString& Path, std::string& Content, TWholeFileFa
   if (!file.IsOpen()) return false;
   TEntryInfo info;
   if (file.Info(info) && info.Kind == TEntryInfo::ekFolder) {
-    Failure.Error = EISDIR;
+    Failure.Error = kErrIsFolder;
     return false;
   }
   Failure.AtOpening = false;

@@ -2,11 +2,11 @@
 // owner goes, on every path out of a function, so no error path leaks one.
 //
 // The calls answer a failure with false (or -1) and the system's reason as
-// an errno value (<cerrno>; a back end whose system has codes of its own
-// translates them, as its C library does), so that each caller words its
-// own message with SysErrorMessage. The system calls themselves are in the
-// back end (files/posix/FileHandlePosix.cpp); the loops built on them are
-// shared (files/FileHandle.cpp).
+// its own error code (an errno value, a Win32 error code on Windows:
+// core/SysErrorCodes.h), so that each caller words its own message with
+// SysErrorMessage. The system calls themselves are in the back end
+// (files/posix/FileHandlePosix.cpp, files/win32/FileHandleWin32.cpp); the
+// loops built on them are shared (files/FileHandle.cpp).
 #pragma once
 
 #include <cstddef>
@@ -88,7 +88,7 @@ class TFileHandle {
 };
 
 // Why a whole file could not be read: the opening failed (a folder is
-// refused there, with EISDIR) or a read did, with the system's reason.
+// refused there, with kErrIsFolder) or a read did, with the system's reason.
 struct TWholeFileFailure {
   bool AtOpening = false;
   int Error = 0;

@@ -11,6 +11,7 @@ struct TEntryInfo {
   TKind Kind = ekNone;       // ekNone: there is no such entry
   uint64_t LinkCount = 0;    // names of the file (hard links)
   bool Executable = false;   // a plain file that the system would run for someone
+                             // (on Windows by its name: .exe, .com, .bat, .cmd)
 };
 
 // What Path names, links followed on the way and at its end (so never

@@ -1,24 +1,29 @@
 // The folder handle's rules and the work built on its back end's calls
-// (files/posix/FolderHandlePosix.cpp): listing, reading a file, and the
-// attributes of the folder and its entries.
+// (files/posix/FolderHandlePosix.cpp, files/win32/FolderHandleWin32.cpp):
+// listing, reading a file, and the attributes of the folder and its entries.
 #include "files/FolderHandle.h"
 
 #include <algorithm>
-#include <cerrno>
 
+#include "core/SysErrorCodes.h"
 #include "files/FileAttributes.h"
 #include "files/HiddenList.h"
 
 const char16_t* const SLinkNotFollowed = u"A symbolic link stands there; it is not followed.";
 
+bool IsNameOfOneEntry(std::u16string_view Name) {
+  return !Name.empty() && Name != u"." && Name != u".." && Name.find_first_of(NameDelimiters) == Name.npos &&
+         Name.find(u'\0') == Name.npos;
+}
+
 void CheckEntryName(const UnicodeString& Folder, const UnicodeString& Name) {
-  if (Name.empty() || Name == u"." || Name == u".." || Name.find(u'/') != UnicodeString::npos ||
-      Name.find(u'\0') != UnicodeString::npos)
-    throw EFileSystemError(u"Cannot open", Folder + u"/" + Name, u"The name is not a name of one entry.");
+  if (!IsNameOfOneEntry(Name))
+    throw EFileSystemError(u"Cannot open", IncludeTrailingPathDelimiter(Folder) + Name,
+                           u"The name is not a name of one entry.");
 }
 
 UnicodeString NoFollowReason(int Error) {
-  return Error == ELOOP ? UnicodeString(SLinkNotFollowed) : SysErrorMessage(Error);
+  return Error == kErrLinkNotFollowed ? UnicodeString(SLinkNotFollowed) : SysErrorMessage(Error);
 }
 
 UnicodeString TFolderHandle::PathOf(const UnicodeString& Name) const {
@@ -73,7 +78,7 @@ bool TFolderHandle::ReadFile(const UnicodeString& Name, std::string& Content, si
   int error = 0;
   const TFileHandle file = OpenEntry(Name, &error);
   if (!file.IsOpen()) {
-    if (error == ENOENT || error == ELOOP) return false;
+    if (error == kErrNotFound || error == kErrLinkNotFollowed) return false;
     throw EFileSystemError(u"Cannot open file", PathOf(Name), SysErrorMessage(error));
   }
   TEntryInfo info;

@@ -83,8 +83,8 @@ class TFolderHandle {
   // Makes the file Name (one entry, as the caller has checked) in this
   // folder, new and empty, open to write, and gives it to the folder's
   // owner as above. An entry of that name is never opened, a link
-  // included: the name is taken (EEXIST). No file, with the reason, when
-  // it cannot be made.
+  // included: the name is taken (kErrExists). No file, with the reason,
+  // when it cannot be made.
   TFileHandle CreateNewFile(const UnicodeString& Name, int* Error = nullptr) const;
 
   // What Name is, without following a link.
@@ -112,7 +112,7 @@ class TFolderHandle {
   // sorted by name. Raises EFileSystemError when the folder cannot be read.
   std::vector<TSearchEntry> List(const UnicodeString& Mask) const;
   // Deletes the entry Name, which must not be a folder; a link is deleted
-  // itself. False with the system's reason (an errno value) on failure.
+  // itself. False with the system's reason (its error code) on failure.
   bool Remove(const UnicodeString& Name, int* Error = nullptr) const;
   // Gives the entry From the name To in this folder, replacing an entry To
   // at once (a link To is replaced, not followed). False with the reason.
@@ -133,7 +133,7 @@ class TFolderHandle {
   std::vector<UnicodeString> EntryNames() const;
   // Opens the entry Name to read, without following a link and without
   // waiting on a FIFO. No file, with the reason, when it cannot be opened
-  // (ELOOP for a link).
+  // (kErrLinkNotFollowed for a link).
   TFileHandle OpenEntry(const UnicodeString& Name, int* Error) const;
 
   TFileHandle FFolder;
@@ -142,13 +142,17 @@ class TFolderHandle {
 
 // The rules that every back end of the folder handle applies.
 //
-// A name of one entry: not empty, not "." or "..", without a separator or
+// A name of one entry: not empty, not "." or "..", without a separator
+// (files/DirectoryListing.h: on Windows "\\", "/" and the drive's ":") or
 // NUL. The callers check names that come from outside before they get
-// here; this keeps a wrong call from reaching another folder. Raises
-// EFileSystemError "Cannot open" naming Folder/Name otherwise.
+// here; this keeps a wrong call from reaching another folder.
+bool IsNameOfOneEntry(std::u16string_view Name);
+// Raises EFileSystemError "Cannot open" naming Folder and Name when Name is
+// not the name of one entry.
 void CheckEntryName(const UnicodeString& Folder, const UnicodeString& Name);
 // The reason for a failed open that does not follow links: SLinkNotFollowed
-// for ELOOP (the entry is a link), the system's text otherwise.
+// for kErrLinkNotFollowed (the entry is a link), the system's text
+// otherwise.
 UnicodeString NoFollowReason(int Error);
 
 // The reason given for a link that stands where a folder or a file is

@@ -9,6 +9,10 @@
 // a link named ".hidden" is replaced, never written through. Its lines are
 // file names in UTF-8, each ended by a line feed; lines it does not manage
 // are kept as they are.
+//
+// On Windows the file system keeps the hidden attribute and Explorer reads
+// it: there is no list. The list's own calls exist on Linux only, and the
+// two Change calls only make the change (files/win32/HiddenListWin32.cpp).
 #pragma once
 
 #include <functional>
@@ -16,6 +20,7 @@
 #include "files/FolderHandle.h"
 #include "text/UnicodeText.h"
 
+#if !defined(_WIN32)
 // The name of the list in its folder.
 inline constexpr char16_t HiddenListName[] = u".hidden";
 
@@ -31,6 +36,7 @@ bool IsHiddenListed(const TFolderHandle& Folder, const UnicodeString& Name);
 // alone, where the file system keeps one. True when the list changed.
 // Raises EFileSystemError naming the list.
 bool SetHiddenListed(const TFolderHandle& Folder, const UnicodeString& Name, bool Listed);
+#endif
 
 // Makes a change to the entry Name of Folder (Change answers false when it
 // did not happen) and keeps the list right for the entry's new Hidden

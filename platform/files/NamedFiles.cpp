@@ -1,5 +1,6 @@
 // The test for an existing file, over what the name stands for; deleting
-// is the back end's (files/posix/NamedFilesPosix.cpp).
+// is the back end's (files/posix/NamedFilesPosix.cpp,
+// files/win32/NamedFilesWin32.cpp).
 #include "files/NamedFiles.h"
 
 #include "files/FileInfo.h"

@@ -10,6 +10,6 @@
 // True when the name stands for an existing entry that is not a folder.
 bool IsExistingFile(std::u16string_view path);
 // Deletes the file (not a folder). False, with the system's reason in
-// error when it is given (an errno value, for SysErrorMessage), when the
+// error when it is given (its error code, for SysErrorMessage), when the
 // system refuses.
 bool RemoveFile(std::u16string_view path, int* error = nullptr);

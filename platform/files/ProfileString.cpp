@@ -54,9 +54,8 @@ struct FolderAndName {
 };
 
 FolderAndName Split(const UnicodeString& fileName) {
-  const size_t slash = fileName.rfind(PathDelim);
-  if (slash == UnicodeString::npos) return {TFolderHandle::Open(u"."), fileName};
-  return {TFolderHandle::Open(fileName.substr(0, slash + 1)), fileName.substr(slash + 1)};
+  const UnicodeString folder = ExtractFilePath(fileName);
+  return {TFolderHandle::Open(folder.empty() ? UnicodeString(u".") : folder), ExtractFileName(fileName)};
 }
 
 bool IsSection(const UnicodeString& line, UnicodeString* name) {

@@ -3,9 +3,8 @@
 // path that a link could redirect.
 #include "files/SafeFile.h"
 
-#include <cerrno>
-
 #include "core/Exceptions.h"
+#include "core/SysErrorCodes.h"
 #include "files/FileAttributes.h"
 #include "files/HiddenList.h"
 #include "files/TemporaryName.h"
@@ -19,14 +18,13 @@ namespace {
 }  // namespace
 
 TSafeFileWriter::TSafeFileWriter(const UnicodeString& fileName, TSync sync) : FFileName(fileName), FSync(sync) {
-  const size_t slash = fileName.rfind(PathDelim);
-  const UnicodeString folder = slash == UnicodeString::npos ? UnicodeString(u".") : fileName.substr(0, slash + 1);
+  const UnicodeString folder = ExtractFilePath(fileName);
   try {
-    FFolder = TFolderHandle::Open(folder);
+    FFolder = TFolderHandle::Open(folder.empty() ? UnicodeString(u".") : folder);
   } catch (const EFileSystemError& e) {
     RaiseCreateError(fileName, e.Reason());
   }
-  Create(slash == UnicodeString::npos ? fileName : fileName.substr(slash + 1));
+  Create(ExtractFileName(fileName));
 }
 
 TSafeFileWriter::TSafeFileWriter(const TFolderHandle& folder, const UnicodeString& name, TSync sync)
@@ -40,8 +38,7 @@ TSafeFileWriter::TSafeFileWriter(const TFolderHandle& folder, const UnicodeStrin
 }
 
 void TSafeFileWriter::Create(const UnicodeString& name) {
-  if (name.empty() || name.find(u'/') != UnicodeString::npos || name.find(u'\0') != UnicodeString::npos)
-    RaiseCreateError(FFileName, u"The name is not a name of one file.");
+  if (!IsNameOfOneEntry(name)) RaiseCreateError(FFileName, u"The name is not a name of one file.");
   FName = name;
   // The folder makes the file exclusively: a taken name, a link's included,
   // only means another try.
@@ -53,7 +50,7 @@ void TSafeFileWriter::Create(const UnicodeString& name) {
       FTempName = std::move(temp);
       return;
     }
-    if (error != EEXIST) break;
+    if (error != kErrExists) break;
   }
   RaiseCreateError(FFileName, SysErrorMessage(error));
 }
@@ -86,13 +83,13 @@ void TSafeFileWriter::CopyFrom(const UnicodeString& source) {
 }
 
 void TSafeFileWriter::SetAttributes(uint32_t attrs) {
-  // A closed file has no status: the error says "Bad file descriptor".
+  // A closed file has no status: the error says so ("Bad file descriptor").
   FileHandleSetAttr(FFile, attrs, FFileName);
   FHidden = (attrs & faHidden) != 0;
 }
 
 void TSafeFileWriter::SetExecutable() {
-  int error = EBADF;
+  int error = kErrBadHandle;
   if (!FFile.IsOpen() || !FFile.AllowExecution(&error))
     throw EWriteError(u"Cannot set the permissions of \"" + FFileName + u"\". " + SysErrorMessage(error));
 }

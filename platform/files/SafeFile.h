@@ -64,7 +64,7 @@ class TSafeFileWriter {
   void Finish();
   // Gives the new file its name, replacing what bears it, and lists the
   // name in the folder's list of hidden files, or takes it off, as the new
-  // file is hidden or not. False with the system's reason (an errno value)
+  // file is hidden or not. False with the system's reason (its error code)
   // when the name cannot be taken (a folder of that name, an entry that may
   // not be replaced); the temporary file stays, a line added for it is
   // taken back, and TryCommit may be called again. Raises EFileSystemError

@@ -1,5 +1,6 @@
 // The language-neutral case of a character by the system's character data,
-// for text/CaseMap.cpp: each back end answers it (text/posix/CaseMapPosix.cpp).
+// for text/CaseMap.cpp: each back end answers it (text/posix/CaseMapPosix.cpp,
+// text/win32/CaseMapWin32.cpp).
 #pragma once
 
 // The upper or lower case of a character of the Basic Multilingual Plane

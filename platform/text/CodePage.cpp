@@ -50,7 +50,7 @@ void Select(std::shared_ptr<const CodePageTables> tables) {
 const CodePageTables* Tables() {
   if (const CodePageTables* t = g_tables.load(std::memory_order_acquire)) return t;
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_tables.load(std::memory_order_acquire) == nullptr) Select(BuildTables("windows-1250"));
+  if (g_tables.load(std::memory_order_acquire) == nullptr) Select(BuildTables(SystemDefaultCodePageName()));
   return g_tables.load(std::memory_order_acquire);
 }
 

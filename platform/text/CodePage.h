@@ -1,14 +1,17 @@
 // The single-byte "ANSI" code page: the one that the library's byte/text
 // conversions (StrToBlob, BlobToStr, text files, 8-bit string fields) use.
-// A library setting; its default is windows-1250, the code page of the
+// A library setting. It starts as the back end's default
+// (text/CodePagePort.h): on Windows the system's ANSI code page, as a
+// Windows program has it; on Linux windows-1250, the code page of the
 // systems the suite comes from.
 #pragma once
 
 #include "text/UnicodeText.h"
 
 // Selects the code page by its ICU converter name ("windows-1250",
-// "windows-1252", ...). Throws Exception when ICU does not know the name or
-// the code page is not single-byte.
+// "windows-1252", "cp1250", "iso-8859-2", "ibm-037", ...). Throws Exception
+// when the system does not know the name or the code page is not
+// single-byte.
 void SetAnsiCodePage(const std::string& name);
 std::string AnsiCodePage();
 

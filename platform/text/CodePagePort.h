@@ -1,5 +1,6 @@
 // The system's knowledge of single-byte code pages, for text/CodePage.cpp:
-// each back end answers it (text/posix/CodePagePosix.cpp).
+// each back end answers it (text/posix/CodePagePosix.cpp,
+// text/win32/CodePageWin32.cpp).
 #pragma once
 
 #include <array>
@@ -12,3 +13,8 @@ enum class TCodePageLookup { Found, Unknown, NotSingleByte };
 // the code point of the same value, as the Windows conversion passes them
 // through; 0x1A stays 0x1A. ToUnicode is filled only when Found.
 TCodePageLookup SystemCodePageTable(const std::string& Name, std::array<char16_t, 256>& ToUnicode);
+
+// The name of the code page the library starts with, one that
+// SystemCodePageTable finds single-byte: the code page of the systems the
+// suite comes from on Linux, the system's ANSI code page on Windows.
+std::string SystemDefaultCodePageName();

@@ -1,6 +1,7 @@
 // Comparison of texts by the rules of the user's locale (the stand-in for a
 // locale-aware string comparison of the operating system). The locale is the
-// one the environment names (LC_ALL, LC_COLLATE, LANG), read once.
+// one the environment names (LC_ALL, LC_COLLATE, LANG), read once; on
+// Windows, the user's locale.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // The system's collation for the user's locale, for text/LocaleCompare.cpp:
-// each back end answers it (text/posix/LocaleComparePosix.cpp).
+// each back end answers it (text/posix/LocaleComparePosix.cpp,
+// text/win32/LocaleCompareWin32.cpp).
 #pragma once
 
 #include <cstddef>

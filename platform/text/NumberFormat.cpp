@@ -1,5 +1,6 @@
 // The number formatter's patterns and digits. The separators of a locale
-// come from the back end (text/posix/NumberFormatPosix.cpp).
+// come from the back end (text/posix/NumberFormatPosix.cpp,
+// text/win32/NumberFormatWin32.cpp).
 #include "text/NumberFormat.h"
 
 #include <algorithm>

@@ -15,12 +15,15 @@ struct TFormatSettings {
 };
 
 // The separators of a locale by name ("de_DE.UTF-8"), read through the C
-// library's locale data. The C and POSIX locales (C.UTF-8 among them), an
-// empty name and a locale that the system does not have give '.' and ','.
+// library's locale data; on Windows through the system's locale data, where
+// "de_DE.UTF-8" stands for "de-DE" and Windows' own names serve as well. The
+// C and POSIX locales (C.UTF-8 among them), an empty name and a locale that
+// the system does not have give '.' and ','.
 TFormatSettings FormatSettingsOfLocale(const std::string& LocaleName);
 
 // The process-wide settings: those of the locale that the environment names
-// for numbers (LC_ALL, else LC_NUMERIC, else LANG), read once.
+// for numbers (LC_ALL, else LC_NUMERIC, else LANG), read once; on Windows,
+// those of the user's locale.
 const TFormatSettings& DefaultFormatSettings();
 
 // Writes Value by the number pattern Format. Up to three sections separated

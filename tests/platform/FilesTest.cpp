@@ -1,25 +1,35 @@
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 
 #include <filesystem>
 
+#include "SystemFacts.h"
 #include "TestSupport.h"
 #include "core/Exceptions.h"
+#include "core/SysErrorCodes.h"
+#if !defined(_WIN32)
 #include "desktop/DesktopLauncher.h"
 #include "desktop/ProgramSearch.h"
+#endif
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/FileHandle.h"
 #include "files/ProfileString.h"
 #include "files/SafeFile.h"
 
+using testsupport::kNewFile;
 using testsupport::ReadFile;
 using testsupport::TempDir;
+using testsupport::UnderWine;
 using testsupport::WriteFile;
 
 namespace {
@@ -38,6 +48,34 @@ TEST(MatchesMask, WildcardsIgnoringCase) {
   for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << StringToUtf8(c.name);
 }
 
+#if defined(_WIN32)
+// On Windows the word is the system's own attributes: a change sets
+// read-only, hidden and system and keeps archive.
+TEST(FileAttributes, AreTheSystemsOwnAndAChangeKeepsArchive) {
+  TempDir dir;
+  const UnicodeString f = dir.File("f.txt");
+  WriteFile(dir.Path("f.txt"), "x");
+  const auto systemAttributes = [&] { return GetFileAttributesW(dir.Path("f.txt").wstring().c_str()); };
+  EXPECT_EQ(FileGetAttr(f), faArchive);
+  FileSetAttr(f, faReadOnly | faHidden | faSysFile | faDirectory);
+  EXPECT_EQ(FileGetAttr(f), faReadOnly | faHidden | faSysFile | faArchive);
+  EXPECT_EQ(systemAttributes(), DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE});
+  FileSetAttr(f, faHidden);
+  EXPECT_EQ(systemAttributes(), DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+  FileSetAttr(f, 0);
+  EXPECT_EQ(FileGetAttr(f), faArchive);
+
+  // Wine shows archive on every file: it keeps hidden and system only.
+  if (UnderWine()) return;
+  ASSERT_TRUE(SetFileAttributesW(dir.Path("f.txt").wstring().c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(FileGetAttr(f), 0u) << "a file without attributes is a normal one";
+  FileSetAttr(f, faSysFile);
+  EXPECT_EQ(systemAttributes(), DWORD{FILE_ATTRIBUTE_SYSTEM}) << "archive stays cleared";
+  FileSetAttr(f, 0);
+  EXPECT_EQ(systemAttributes(), DWORD{FILE_ATTRIBUTE_NORMAL});
+}
+#else
 TEST(FileAttributes, ReadOnlyIsTheWriteBitsHiddenAndSystemAnExtendedAttribute) {
   TempDir dir;
   const UnicodeString f = dir.File("f.txt");
@@ -55,14 +93,17 @@ TEST(FileAttributes, ReadOnlyIsTheWriteBitsHiddenAndSystemAnExtendedAttribute) {
   EXPECT_EQ(FileGetAttr(f), 0u);
   EXPECT_LT(getxattr(dir.Path("f.txt").c_str(), "user.DOSATTRIB", value, sizeof value), 0);
 }
+#endif
 
 TEST(FileAttributes, FolderKeepsReadOnlyWithoutLosingWriteAccess) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path("d"));
   FileSetAttr(dir.File("d"), faReadOnly | faSysFile);
-  EXPECT_EQ(FileGetAttr(dir.File("d")), faDirectory | faReadOnly | faSysFile);
-  WriteFile(dir.Path("d/still-writable"), "x");
-  EXPECT_TRUE(std::filesystem::exists(dir.Path("d/still-writable")));
+  // Wine keeps no read-only mark on a folder (Windows does).
+  const uint32_t readOnly = UnderWine() ? 0 : faReadOnly;
+  EXPECT_EQ(FileGetAttr(dir.File("d")), faDirectory | readOnly | faSysFile);
+  WriteFile(dir.Path("d") / "still-writable", "x");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("d") / "still-writable"));
 }
 
 TEST(FileAttributes, MissingFileRaisesWithThePath) {
@@ -71,7 +112,8 @@ TEST(FileAttributes, MissingFileRaisesWithThePath) {
     FileGetAttr(dir.File("missing"));
     FAIL();
   } catch (const EOSError& e) {
-    EXPECT_NE(e.Message().find(u"missing\". No such file or directory"), std::u16string::npos);
+    EXPECT_NE(e.Message().find(u"missing\". " + SysErrorMessage(kErrNotFound)), std::u16string::npos)
+        << StringToUtf8(e.Message());
   }
   EXPECT_THROW(FileSetAttr(dir.File("missing"), faHidden), EOSError);
 }
@@ -84,8 +126,8 @@ TEST(FindFiles, ListsMatchesSortedWithAttributes) {
   auto entries = FindFiles(dir.File(""), u"*.ico");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].Name, u"a.ico");
-  EXPECT_EQ(entries[0].Attr, 0u);
-  EXPECT_EQ(entries[1].Attr, faHidden);
+  EXPECT_EQ(entries[0].Attr, kNewFile);
+  EXPECT_EQ(entries[1].Attr, faHidden | kNewFile);
   EXPECT_EQ(entries[2].Attr, faDirectory);
   EXPECT_TRUE(FindFiles(dir.File("missing"), u"*.*").empty());
 }
@@ -95,8 +137,21 @@ TEST(PathHelpers, SplitAndJoin) {
   EXPECT_EQ(ExtractFilePath(u"/a/b/c.exe"), u"/a/b/");
   EXPECT_EQ(ChangeFileExt(u"/a.b/UpdateTAVO", u".db3"), u"/a.b/UpdateTAVO.db3");
   EXPECT_EQ(ChangeFileExt(u"/a/x.exe", u".db3"), u"/a/x.db3");
-  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a"), u"/a/");
   EXPECT_EQ(ExcludeTrailingPathDelimiter(u"/a/"), u"/a");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a/"), u"/a/");
+#if defined(_WIN32)
+  // Windows joins with "\\", and reads "\\", "/" and a drive's ":" alike.
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"C:\\a"), u"C:\\a\\");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter(u"C:\\a\\"), u"C:\\a");
+  EXPECT_EQ(ExtractFileName(u"C:\\a/b\\c.exe"), u"c.exe");
+  EXPECT_EQ(ExtractFilePath(u"C:\\a\\b/c.exe"), u"C:\\a\\b/");
+  EXPECT_EQ(ExtractFileName(u"C:c.exe"), u"c.exe");
+  EXPECT_EQ(ExtractFilePath(u"C:c.exe"), u"C:");
+  EXPECT_EQ(ChangeFileExt(u"C:\\a.b\\Lumar", u".db3"), u"C:\\a.b\\Lumar.db3");
+#else
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a"), u"/a/");
+  EXPECT_EQ(ExtractFileName(u"/a/b\\c.exe"), u"b\\c.exe") << "a backslash is part of a Linux name";
+#endif
 }
 
 TEST(ProfileString, KeepsOtherEntriesAndAddsNewOnesInPlace) {
@@ -135,13 +190,23 @@ TEST(SafeFileWriter, ReplacesOnlyOnCommit) {
   }
 }
 
-// A descriptor is closed exactly once: by the last owner, by an
-// assignment over it, or by Close; a moved-from handle owns nothing.
+// Whether the system knows the handle as an open one.
+bool IsOpenHandle(TNativeHandle handle) {
+#if defined(_WIN32)
+  DWORD flags = 0;
+  return GetHandleInformation(handle, &flags) != 0;
+#else
+  return ::fcntl(handle, F_GETFD) != -1;
+#endif
+}
+
+// A handle is closed exactly once: by the last owner, by an assignment over
+// it, or by Close; a moved-from handle owns nothing.
 TEST(FileHandle, ClosesItsDescriptorOnceWhateverPathItTakes) {
   TempDir dir;
   WriteFile(dir.Path("f"), "x");
-  auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
-  int fd = -1;
+  auto isOpen = IsOpenHandle;
+  TNativeHandle fd = kNoNativeHandle;
   {
     TFileHandle first = TFileHandle::Open(dir.File("f"), TFileAccess::Read, TFileOpening::Existing);
     fd = first.Native();
@@ -170,20 +235,39 @@ TEST(FileHandle, AnswersEachFailureWithTheSystemsReason) {
   std::filesystem::create_directory(dir.Path("folder"));
   WriteFile(dir.Path("f"), "x");
   int error = 0;
+#if defined(_WIN32)
+  // Windows tells a missing folder on the way from a missing file, and
+  // refuses a write on a handle opened to read as access it did not get.
+  constexpr int kMissingFolder = ERROR_PATH_NOT_FOUND, kWriteOnReadHandle = ERROR_ACCESS_DENIED;
+#else
+  constexpr int kMissingFolder = ENOENT, kWriteOnReadHandle = EBADF;
+#endif
   EXPECT_FALSE(TFileHandle::Open(dir.File("missing"), TFileAccess::Read, TFileOpening::Existing, &error).IsOpen());
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(error, kErrNotFound);
   EXPECT_FALSE(
       TFileHandle::Open(dir.File("no/f"), TFileAccess::ReadWrite, TFileOpening::CreateOrTruncate, &error).IsOpen());
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(error, kMissingFolder);
 
   const TFileHandle folder = TFileHandle::Open(dir.File("folder"), TFileAccess::Read, TFileOpening::Existing);
   std::string content;
   EXPECT_FALSE(folder.ReadToEnd(content, &error));
-  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(error, kErrIsFolder);
+  TWholeFileFailure failure;
+  EXPECT_FALSE(ReadWholeFile(dir.File("folder"), content, failure));
+  EXPECT_TRUE(failure.AtOpening);
+  EXPECT_EQ(failure.Error, kErrIsFolder);
   const TFileHandle readOnly = TFileHandle::Open(dir.File("f"), TFileAccess::Read, TFileOpening::Existing);
   EXPECT_FALSE(readOnly.WriteAll("y", 1, &error));
-  EXPECT_EQ(error, EBADF);
+  EXPECT_EQ(error, kWriteOnReadHandle);
   EXPECT_EQ(ReadFile(dir.Path("f")), "x");
+
+  // A handle without a file says so, and never reaches another object.
+  const TFileHandle none;
+  EXPECT_EQ(none.Read(&content[0], 0, &error), -1);
+  EXPECT_EQ(error, kErrBadHandle);
+  TEntryInfo info;
+  EXPECT_FALSE(none.Info(info, &error));
+  EXPECT_EQ(error, kErrBadHandle);
 }
 
 // Whole files arrive whole, across the reader's chunks; a created file is
@@ -205,10 +289,26 @@ TEST(FileHandle, WritesAndReadsWholeFilesAcrossChunks) {
   ASSERT_TRUE(file.AllowExecution());
   const TEntryInfo info = PathInfo(dir.File("f"));
   EXPECT_EQ(info.Kind, TEntryInfo::ekFile);
+  EXPECT_EQ(info.LinkCount, 1u);
+#if defined(_WIN32)
+  // Windows runs a file by its name: permissions change nothing.
+  EXPECT_FALSE(info.Executable);
+  for (const char* name : {"p.exe", "P.CMD", "p.bat", "p.com"}) {
+    WriteFile(dir.Path(name), "MZ");
+    EXPECT_TRUE(PathInfo(dir.File(name)).Executable) << name;
+  }
+  WriteFile(dir.Path("p.exe.txt"), "MZ");
+  EXPECT_FALSE(PathInfo(dir.File("p.exe.txt")).Executable);
+  EXPECT_EQ(PathInfo(dir.File("")).Kind, TEntryInfo::ekFolder);
+#else
   EXPECT_TRUE(info.Executable);
+#endif
   EXPECT_EQ(PathInfo(dir.File("missing")).Kind, TEntryInfo::ekNone);
 }
 
+// The launchers of the Linux desktop (.desktop files) and the search of
+// PATH for Wine: Linux's alone (Windows has shortcuts).
+#if !defined(_WIN32)
 // Each kind of target gets the Exec line and icon that can start it; the
 // working folder is the launcher's Path whatever the kind.
 TEST(DesktopLauncher, ExecAndIconFollowWhatTheTargetIs) {
@@ -302,5 +402,6 @@ TEST(DesktopLauncher, WineIsFoundOnlyAsAnExecutableFileInAnAbsoluteFolderOfPath)
     std::filesystem::current_path(here, ec);
   }
 }
+#endif
 
 }  // namespace

@@ -3,15 +3,26 @@
 // write, delete, rename or change attributes; a file with other names
 // (hard links) is replaced, never changed in place. The folder's list of
 // hidden files follows the hidden attribute of its entries.
+//
+// The tests with links run on Linux only: Wine cannot make a reparse point
+// (CreateSymbolicLinkW is a stub there) and follows the links of the Linux
+// file system below it as if they were not there.
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <aclapi.h>
+#else
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
 
+#include "SystemFacts.h"
 #include "TestSupport.h"
+#include "core/SysErrorCodes.h"
 #include "files/HiddenList.h"
 #include "files/FileAttributes.h"
 #include "files/FolderHandle.h"
@@ -19,31 +30,119 @@
 #include "files/SafeFile.h"
 
 namespace fs = std::filesystem;
+using testsupport::kNewFile;
 using testsupport::ReadFile;
 using testsupport::TempDir;
+using testsupport::UnderWine;
 using testsupport::WriteFile;
 
 namespace {
 
-// A folder with a sentinel folder and file outside "inside", and links to
-// them planted inside.
+// A folder with a sentinel folder and file outside "inside"; on Linux,
+// links to them planted inside.
 class FolderHandleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_.Path("inside"));
-    fs::create_directories(dir_.Path("outside/sub"));
-    WriteFile(dir_.Path("outside/secret.ico"), "secret");
-    WriteFile(dir_.Path("outside/sub/x"), "x");
+    fs::create_directories(dir_.Path("outside") / "sub");
+    WriteFile(dir_.Path("outside") / "secret.ico", "secret");
+    WriteFile(dir_.Path("outside") / "sub" / "x", "x");
+#if !defined(_WIN32)
     fs::create_directory_symlink(dir_.Path("outside"), dir_.Path("inside/Lumar"));
     fs::create_symlink(dir_.Path("outside/secret.ico"), dir_.Path("inside/link.ico"));
+#endif
   }
 
   TFolderHandle Inside() const { return TFolderHandle::Open(dir_.File("inside")); }
-  std::string Secret() const { return ReadFile(dir_.Path("outside/secret.ico")); }
+  std::string Secret() const { return ReadFile(dir_.Path("outside") / "secret.ico"); }
+  // The path of an entry below the temporary folder, by its parts, as the
+  // platform writes it.
+  UnicodeString Native(std::initializer_list<const char*> parts) const {
+    UnicodeString path = dir_.File("");
+    for (const char* part : parts) path = IncludeTrailingPathDelimiter(path) + Utf8ToString(part);
+    return path;
+  }
 
   TempDir dir_;
 };
 
+// Names of one entry only: nothing reaches beyond the folder, whatever the
+// system reads as a separator. Real folders open, and are made when asked.
+TEST_F(FolderHandleTest, OpensAndMakesFoldersByNamesOfOneEntryOnly) {
+  const TFolderHandle inside = Inside();
+  std::vector<const char16_t*> wrong = {u"..", u".", u"", u"a/b"};
+#if defined(_WIN32)
+  for (const char16_t* name : {u"a\\b", u"C:", u"a:stream", u"..\\outside"}) wrong.push_back(name);
+#endif
+  const auto entries = [&] { return std::distance(fs::directory_iterator(dir_.Path("inside")), {}); };
+  const auto before = entries();
+  for (const char16_t* name : wrong) {
+    EXPECT_THROW(inside.OpenFolder(name, true), EFileSystemError) << StringToUtf8(name);
+    EXPECT_THROW({ TSafeFileWriter writer(inside, name); }, EFCreateError) << StringToUtf8(name);
+  }
+  EXPECT_EQ(entries(), before) << "nothing was made";
+
+  const TFolderHandle made = inside.OpenFolders({u"Prg", u"Sub"}, true);
+  EXPECT_TRUE(fs::is_directory(dir_.Path("inside") / "Prg" / "Sub"));
+  EXPECT_EQ(made.Path(), Native({"inside", "Prg", "Sub"}));
+  EXPECT_EQ(made.PathOf(u"x.ini"), Native({"inside", "Prg", "Sub", "x.ini"}));
+  EXPECT_EQ(inside.OpenFolder(u"Prg").Entry(u"Sub").Kind, TEntryInfo::ekFolder) << "made once, then opened";
+  WriteFile(dir_.Path("inside") / "file", "");
+  try {
+    inside.OpenFolder(u"file");
+    ADD_FAILURE() << "a file was opened as a folder";
+  } catch (const EFileSystemError& e) {
+    EXPECT_EQ(e.Reason(), SysErrorMessage(kErrNotFolder));
+  }
+  try {
+    TFolderHandle::Open(dir_.File("missing"));
+    ADD_FAILURE() << "a missing folder was opened";
+  } catch (const EFileSystemError& e) {
+    EXPECT_EQ(e.Path(), dir_.File("missing"));
+  }
+}
+
+// Plain entries are read, listed, renamed and removed in their folder; the
+// errors carry the system's reason.
+TEST_F(FolderHandleTest, EntriesAreReadListedRenamedAndRemoved) {
+  const TFolderHandle inside = Inside();
+  WriteFile(dir_.Path("inside") / "plain.ini", "a=1");
+  WriteFile(dir_.Path("inside") / "b.fs", "b");
+  fs::create_directory(dir_.Path("inside") / "c.fs");
+  std::string content;
+  ASSERT_TRUE(inside.ReadFile(u"plain.ini", content, 1 << 20));
+  EXPECT_EQ(content, "a=1");
+  EXPECT_THROW(inside.ReadFile(u"plain.ini", content, 2), EFileSystemError) << "larger than allowed";
+  EXPECT_FALSE(inside.ReadFile(u"missing", content, 1 << 20));
+  EXPECT_FALSE(inside.ReadFile(u"c.fs", content, 1 << 20)) << "a folder is no file to read";
+
+  const std::vector<TSearchEntry> forms = inside.List(u"*.FS");
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(forms[0].Name, u"b.fs");
+  EXPECT_EQ(forms[0].Attr, kNewFile);
+  EXPECT_EQ(forms[1].Attr, faDirectory);
+  EXPECT_EQ(inside.Entry(u"b.fs").Kind, TEntryInfo::ekFile);
+  EXPECT_EQ(inside.Entry(u"c.fs").Kind, TEntryInfo::ekFolder);
+  EXPECT_EQ(inside.Entry(u"missing").Kind, TEntryInfo::ekNone);
+
+  ASSERT_TRUE(inside.Rename(u"b.fs", u"plain.ini")) << "an existing name is replaced";
+  EXPECT_EQ(ReadFile(dir_.Path("inside") / "plain.ini"), "b");
+  ASSERT_TRUE(inside.Remove(u"plain.ini"));
+  EXPECT_FALSE(fs::exists(dir_.Path("inside") / "plain.ini"));
+  int error = 0;
+  EXPECT_FALSE(inside.Remove(u"missing", &error));
+  EXPECT_EQ(error, kErrNotFound);
+  EXPECT_FALSE(inside.Remove(u"c.fs", &error)) << "a folder is not removed";
+  EXPECT_TRUE(fs::is_directory(dir_.Path("inside") / "c.fs"));
+  EXPECT_FALSE(inside.Rename(u"missing", u"x", &error));
+  EXPECT_EQ(error, kErrNotFound);
+  WriteFile(dir_.Path("inside") / "d", "d");
+  EXPECT_FALSE(inside.Rename(u"d", u"c.fs", &error));
+  EXPECT_EQ(error, kErrIsFolder);
+  EXPECT_EQ(ReadFile(dir_.Path("inside") / "d"), "d");
+}
+
+#if !defined(_WIN32)
 TEST_F(FolderHandleTest, ALinkWhereAFolderIsNeededIsAnErrorThatSaysSo) {
   const TFolderHandle inside = Inside();
   for (bool create : {false, true}) {
@@ -99,27 +198,57 @@ TEST_F(FolderHandleTest, EntriesAreReadRemovedAndRenamedAsThemselves) {
   EXPECT_EQ(error, ENOENT);
 }
 
-TEST_F(FolderHandleTest, AttributesChangeOnlyOnTheEntryItselfAndNeverThroughAnotherName) {
+TEST_F(FolderHandleTest, AttributesChangeNeverThroughALink) {
   const TFolderHandle inside = Inside();
   EXPECT_THROW(inside.SetEntryAttributes(u"link.ico", faHidden), EFileSystemError);
   EXPECT_EQ(FileGetAttr(dir_.File("outside/secret.ico")), 0u);
+}
+#endif
 
-  ASSERT_EQ(::link(dir_.Path("outside/secret.ico").c_str(), dir_.Path("inside/hard.ico").c_str()), 0);
+TEST_F(FolderHandleTest, AttributesChangeOnlyOnTheEntryItselfAndNeverThroughAnotherName) {
+  const TFolderHandle inside = Inside();
+  fs::create_hard_link(dir_.Path("outside") / "secret.ico", dir_.Path("inside") / "hard.ico");
   EXPECT_EQ(inside.Entry(u"hard.ico").LinkCount, 2u);
   EXPECT_THROW(inside.SetEntryAttributes(u"hard.ico", faReadOnly), EFileSystemError);
-  EXPECT_EQ(FileGetAttr(dir_.File("outside/secret.ico")), 0u);
+  EXPECT_EQ(FileGetAttr(Native({"outside", "secret.ico"})), kNewFile);
 
-  WriteFile(dir_.Path("inside/own.ini"), "x");
+  WriteFile(dir_.Path("inside") / "own.ini", "x");
   inside.SetEntryAttributes(u"own.ini", faHidden | faSysFile);
   uint32_t attrs = 0;
   ASSERT_TRUE(inside.TryEntryAttributes(u"own.ini", attrs));
-  EXPECT_EQ(attrs, faHidden | faSysFile);
+  EXPECT_EQ(attrs, faHidden | faSysFile | kNewFile);
+  inside.SetEntryAttributes(u"own.ini", faReadOnly);
+  EXPECT_EQ(FileGetAttr(Native({"inside", "own.ini"})), faReadOnly | kNewFile);
+  inside.SetEntryAttributes(u"own.ini", 0);
+  EXPECT_EQ(FileGetAttr(Native({"inside", "own.ini"})), kNewFile) << "read-only is taken off as well";
+  EXPECT_FALSE(inside.TryEntryAttributes(u"missing", attrs));
 
   const TFolderHandle prg = inside.OpenFolder(u"Prg", true);
   prg.SetAttributes(faReadOnly | faSysFile);
-  EXPECT_EQ(prg.Attributes(), faDirectory | faReadOnly | faSysFile);
+  const uint32_t readOnly = UnderWine() ? 0 : faReadOnly;
+  EXPECT_EQ(prg.Attributes(), faDirectory | readOnly | faSysFile);
+  inside.SetEntryAttributes(u"Prg", faHidden);
+  EXPECT_EQ(prg.Attributes(), faDirectory | faHidden);
 }
 
+// A file with other names keeps its content and attributes under them: the
+// writer gives the name a new file.
+TEST_F(FolderHandleTest, TheWriterReplacesAHardLinkAndLeavesItsFileAlone) {
+  const TFolderHandle inside = Inside();
+  fs::create_hard_link(dir_.Path("outside") / "secret.ico", dir_.Path("inside") / "hard.ico");
+  FileSetAttr(Native({"outside", "secret.ico"}), faHidden);
+  TSafeFileWriter writer(inside, u"hard.ico", TSafeFileWriter::NoSync);
+  writer.Write("new", 3);
+  writer.SetAttributes(faSysFile);
+  writer.Commit();
+  EXPECT_EQ(ReadFile(dir_.Path("inside") / "hard.ico"), "new");
+  EXPECT_EQ(FileGetAttr(Native({"inside", "hard.ico"})), faSysFile | kNewFile);
+  EXPECT_EQ(Secret(), "secret");
+  EXPECT_EQ(FileGetAttr(Native({"outside", "secret.ico"})), faHidden | kNewFile);
+  EXPECT_EQ(fs::hard_link_count(dir_.Path("outside") / "secret.ico"), 1u);
+}
+
+#if !defined(_WIN32)
 TEST_F(FolderHandleTest, TheWriterReplacesALinkOrAHardLinkAndLeavesTheirFilesAlone) {
   const TFolderHandle inside = Inside();
   ASSERT_EQ(::link(dir_.Path("outside/secret.ico").c_str(), dir_.Path("inside/hard.ico").c_str()), 0);
@@ -144,30 +273,97 @@ TEST_F(FolderHandleTest, TheWriterReplacesALinkOrAHardLinkAndLeavesTheirFilesAlo
   EXPECT_EQ(ReadFile(dir_.Path("inside/Lumar")), "[S]\r\nk=v\r\n");
   EXPECT_TRUE(fs::exists(dir_.Path("outside/sub/x")));
 }
+#endif
 
 TEST_F(FolderHandleTest, ANameThatCannotBeTakenKeepsTheOldFileAndMayBeTriedAgain) {
   const TFolderHandle inside = Inside();
-  fs::create_directory(dir_.Path("inside/taken"));
+  fs::create_directory(dir_.Path("inside") / "taken");
   {
     TSafeFileWriter writer(inside, u"taken", TSafeFileWriter::NoSync);
     writer.Write("new", 3);
     int error = 0;
     EXPECT_FALSE(writer.TryCommit(&error));
-    EXPECT_EQ(error, EISDIR);
-    fs::remove(dir_.Path("inside/taken"));
+    EXPECT_EQ(error, kErrIsFolder);
+    fs::remove(dir_.Path("inside") / "taken");
     EXPECT_TRUE(writer.TryCommit());
   }
-  EXPECT_EQ(ReadFile(dir_.Path("inside/taken")), "new");
+  EXPECT_EQ(ReadFile(dir_.Path("inside") / "taken"), "new");
   {
     TSafeFileWriter dropped(inside, u"taken", TSafeFileWriter::NoSync);
     dropped.Write("newer", 5);
   }
-  EXPECT_EQ(ReadFile(dir_.Path("inside/taken")), "new");
+  EXPECT_EQ(ReadFile(dir_.Path("inside") / "taken"), "new");
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(dir_.Path("inside"))) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0u) << "no temporary file is left";
 }
 
+#if defined(_WIN32)
+// Every entry is reached by its name taken literally: a name that Windows
+// would read as a device ("NUL", "CON") is a file of the folder like any
+// other.
+TEST_F(FolderHandleTest, ANameThatWindowsReadsAsADeviceIsAFileOfTheFolder) {
+  const TFolderHandle inside = Inside();
+  for (const char16_t* name : {u"NUL", u"con.txt"}) {
+    {
+      TSafeFileWriter writer(inside, name, TSafeFileWriter::NoSync);
+      writer.Write("kept", 4);
+      writer.Commit();
+    }
+    std::string content;
+    ASSERT_TRUE(inside.ReadFile(name, content, 100)) << StringToUtf8(name);
+    EXPECT_EQ(content, "kept");
+    EXPECT_EQ(inside.Entry(name).Kind, TEntryInfo::ekFile);
+    EXPECT_TRUE(inside.Remove(name));
+    EXPECT_EQ(inside.Entry(name).Kind, TEntryInfo::ekNone);
+  }
+}
+
+// A folder is the user's own when the user owns it and its access list
+// lets nobody else make, rename or delete entries in it.
+TEST_F(FolderHandleTest, OthersMayWriteWhenTheFoldersAccessListLetsThem) {
+  EXPECT_TRUE(Inside().OwnedByCurrentUser());
+  EXPECT_FALSE(Inside().OthersMayWrite()) << "a folder below the user's temporary folder";
+  const std::wstring path = dir_.Path("inside").wstring();
+  PACL list = nullptr, widened = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                                  nullptr, &descriptor),
+            DWORD{ERROR_SUCCESS});
+  BYTE everyone[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof everyone;
+  ASSERT_TRUE(CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size));
+  EXPLICIT_ACCESS_W grant{};
+  grant.grfAccessPermissions = FILE_ADD_FILE;
+  grant.grfAccessMode = GRANT_ACCESS;
+  grant.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  grant.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  grant.Trustee.ptstrName = reinterpret_cast<LPWSTR>(everyone);
+  ASSERT_EQ(SetEntriesInAclW(1, &grant, list, &widened), DWORD{ERROR_SUCCESS});
+  ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, widened, nullptr),
+            DWORD{ERROR_SUCCESS});
+  LocalFree(widened);
+  LocalFree(descriptor);
+  EXPECT_TRUE(Inside().OthersMayWrite());
+  EXPECT_TRUE(Inside().OwnedByCurrentUser());
+}
+
+// While a folder handle lives, its folder stays where it is, so that the
+// path that names an entry below it keeps naming an entry of that folder.
+TEST_F(FolderHandleTest, AnOpenFolderCannotBeRenamedAway) {
+  const std::wstring inside = dir_.Path("inside").wstring(), moved = dir_.Path("moved").wstring();
+  {
+    const TFolderHandle folder = Inside();
+    EXPECT_FALSE(MoveFileExW(inside.c_str(), moved.c_str(), 0));
+    TSafeFileWriter writer(folder, u"f", TSafeFileWriter::NoSync);
+    writer.Write("x", 1);
+    writer.Commit();
+    EXPECT_EQ(ReadFile(dir_.Path("inside") / "f"), "x");
+  }
+  EXPECT_TRUE(MoveFileExW(inside.c_str(), moved.c_str(), 0)) << "free once the handle is gone";
+}
+#else
 // The list of hidden files that file managers read (".hidden") follows the
 // hidden attribute on every path that sets it, keeps the lines it does not
 // manage, and is itself only ever replaced, never written through.
@@ -343,5 +539,6 @@ TEST_F(FolderHandleTest, TheAdministratorMakesEntriesForTheFoldersOwner) {
   ASSERT_EQ(::lstat(dir_.Path("inside/own").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 0u);
 }
+#endif
 
 }  // namespace

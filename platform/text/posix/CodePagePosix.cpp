@@ -28,3 +28,7 @@ TCodePageLookup SystemCodePageTable(const std::string& Name, std::array<char16_t
   ucnv_close(cnv);
   return TCodePageLookup::Found;
 }
+
+// Linux has no ANSI code page of its own: the library reads and writes the
+// bytes of the systems the suite comes from.
+std::string SystemDefaultCodePageName() { return "windows-1250"; }
