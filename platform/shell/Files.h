@@ -1,7 +1,7 @@
 // File operations of the shell on UTF-16 names: folder chains, copying,
 // renaming and deleting. Each answers true on success; on failure it
 // answers false and, when error is given, stores the system's reason there
-// (an errno value, for SysErrorMessage).
+// (its error code, for SysErrorMessage: core/SysErrorCodes.h).
 #pragma once
 
 #include <string_view>

@@ -10,9 +10,14 @@
 #include "files/DirectoryListing.h"
 #include "text/UnicodeText.h"
 
-// The suffix of a program file: "" here, where Windows has ".exe".
+// The suffix of a program file: ".exe" on Windows, none on POSIX systems.
+#ifdef _WIN32
+inline constexpr std::u16string_view ExeExtension = u".exe";
+#else
 inline constexpr std::u16string_view ExeExtension = u"";
+#endif
 
 // The file-system path of a UTF-16 name (UTF-8 bytes on POSIX systems,
-// shell/posix/PathsPosix.cpp).
+// shell/posix/PathsPosix.cpp; the UTF-16 name itself on Windows,
+// shell/win32/PathsWin32.cpp).
 std::filesystem::path ToFsPath(std::u16string_view name);
