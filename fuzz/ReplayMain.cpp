@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::sort(inputs.begin(), inputs.end());
   for (const fs::path& path : inputs) {
     // Named first, so that a finding shows which input it came from.
-    std::printf("replay: %s\n", path.c_str());
+    std::printf("replay: %s\n", reinterpret_cast<const char*>(path.u8string().c_str()));
     std::fflush(stdout);
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

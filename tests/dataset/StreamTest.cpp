@@ -22,6 +22,7 @@ TEST(Streams, MemoryStreamReadsSeeksAndGrowsWhenWritten) {
 }
 
 TEST(Streams, StringStreamEncodesItsText) {
+  const testsupport::ScopedAnsiCodePage codePage("windows-1250");
   TStringStream ansi(u"Čaj €", TTextEncoding::Ansi);
   EXPECT_EQ(ansi.Size(), 5);  // one byte per character in windows-1250
   EXPECT_EQ(ansi.DataString(), u"Čaj €");

@@ -144,6 +144,7 @@ TEST_F(Statement, ParameterNamesAndColumns) {
 }
 
 TEST_F(Statement, VariantsBindByKind) {
+  const testsupport::ScopedAnsiCodePage codePage("windows-1250");  // 0xE8 is 'č'
   struct Case {
     Variant value;
     const char16_t* stored;

@@ -1,23 +1,46 @@
 // FileAsText, FileAsBlob and ExportToFile through SQL.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <sqlite3.h>
 
 #include <filesystem>
 
 #include "SqlFixture.h"
 #include "TestSupport.h"
+#include "core/Exceptions.h"
+#include "core/SysErrorCodes.h"
 
 namespace {
 
+using testsupport::PathUtf8;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// The reasons the system gives for the failures below. On Windows they are
+// the system's texts of its error codes, which differ between Windows
+// versions, languages and Wine.
+#if defined(_WIN32)
+const std::string kNoFile = StringToUtf8(SysErrorMessage(ERROR_FILE_NOT_FOUND));
+const std::string kNoFolder = StringToUtf8(SysErrorMessage(ERROR_PATH_NOT_FOUND));
+const std::string kIsFolder = StringToUtf8(SysErrorMessage(kErrIsFolder));
+#else
+const std::string kNoFile = "No such file or directory";
+const std::string kNoFolder = "No such file or directory";
+const std::string kIsFolder = "Is a directory";
+#endif
+
 class FileFunctionsTest : public SqlFunctionsTest {
  protected:
   // The path of a file in the test's folder, as an SQL literal.
-  std::string Quoted(const std::string& name) const { return "'" + dir_.Path(name).string() + "'"; }
-  std::string FullPath(const std::string& name) const { return dir_.Path(name).string(); }
+  std::string Quoted(const std::string& name) const { return "'" + PathUtf8(dir_.Path(name)) + "'"; }
+  // The full path as the library reports it: with the system's separators.
+  std::string FullPath(const std::string& name) const { return PathUtf8(dir_.Path(name).make_preferred()); }
 
+  // The texts below are written for windows-1250.
+  testsupport::ScopedAnsiCodePage codePage_{"windows-1250"};
   TempDir dir_;
 };
 
@@ -86,14 +109,14 @@ TEST_F(FileFunctionsTest, WrongArgumentsTouchNoFile) {
 
 TEST_F(FileFunctionsTest, FailuresNameTheFullPathAndTheReason) {
   EXPECT_EQ(Eval("select FileAsText(" + Quoted("missing.txt") + ")"),
-            "error:Cannot open file \"" + FullPath("missing.txt") + "\". No such file or directory");
+            "error:Cannot open file \"" + FullPath("missing.txt") + "\". " + kNoFile);
   EXPECT_EQ(Eval("select FileAsBlob(" + Quoted("missing.bin") + ")"),
-            "error:Cannot open file \"" + FullPath("missing.bin") + "\". No such file or directory");
-  EXPECT_EQ(Eval("select FileAsBlob('" + dir_.path().string() + "')"),
-            "error:Cannot open file \"" + dir_.path().string() + "\". Is a directory");
+            "error:Cannot open file \"" + FullPath("missing.bin") + "\". " + kNoFile);
+  EXPECT_EQ(Eval("select FileAsBlob('" + PathUtf8(dir_.path()) + "')"),
+            "error:Cannot open file \"" + PathUtf8(dir_.path()) + "\". " + kIsFolder);
   EXPECT_EQ(Eval("select ExportToFile('a', " + Quoted("no/such/folder/a.txt") + ")"),
-            "error:Cannot create file \"" + FullPath("no/such/folder/a.txt") + "\". No such file or directory");
-  EXPECT_EQ(Eval("select ExportToFile('a', NULL)"), "error:Cannot create file \"\". No such file or directory");
+            "error:Cannot create file \"" + FullPath("no/such/folder/a.txt") + "\". " + kNoFolder);
+  EXPECT_EQ(Eval("select ExportToFile('a', NULL)"), "error:Cannot create file \"\". " + kNoFolder);
   // A device that takes no bytes: the file opens, the write fails.
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_EQ(Eval("select ExportToFile('abc', '/dev/full')"), "error:Stream write error");
@@ -103,29 +126,53 @@ TEST_F(FileFunctionsTest, FailuresNameTheFullPathAndTheReason) {
 TEST_F(FileFunctionsTest, RelativeNamesResolveAgainstTheCurrentFolder) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
+#if defined(_WIN32)
+  // Windows resolves ".." in the name before it looks at the folders: a
+  // missing folder before it does not matter.
+  EXPECT_EQ(Eval("select ExportToFile('sub', 'sub/../r.txt')"), "int:1");
+  EXPECT_EQ(ReadFile(dir_.Path("r.txt")), "sub");
+#else
+  // The system follows the path as it is written: "sub" must exist.
   EXPECT_EQ(Eval("select ExportToFile('rel', 'sub/../r.txt')"),
-            "error:Cannot create file \"" + FullPath("r.txt") + "\". No such file or directory");
+            "error:Cannot create file \"" + FullPath("r.txt") + "\". " + kNoFile);
+#endif
   EXPECT_EQ(Eval("select ExportToFile('rel', 'r.txt')"), "int:1");
   EXPECT_EQ(Eval("select FileAsText('./r.txt')"), "text:rel");
-  EXPECT_EQ(Eval("select FileAsText('q.txt')"),
-            "error:Cannot open file \"" + FullPath("q.txt") + "\". No such file or directory");
+  EXPECT_EQ(Eval("select FileAsText('q.txt')"), "error:Cannot open file \"" + FullPath("q.txt") + "\". " + kNoFile);
   std::filesystem::current_path(previous);
   EXPECT_EQ(ReadFile(dir_.Path("r.txt")), "rel");
 }
 
 TEST_F(FileFunctionsTest, NoFileHandleOutlivesACall) {
+  WriteFile(dir_.Path("f"), "abc");
+#if defined(_WIN32)
+  // A handle left open keeps the file from being opened with no sharing at
+  // all. (The process's handle count would tell as well, but Wine counts
+  // none.)
+  auto openedAlone = [this](const std::string& name) {
+    const HANDLE file = CreateFileW(dir_.Path(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+  };
+  Eval("select FileAsText(" + Quoted("f") + "), FileAsBlob(" + Quoted("f") + ")");
+  Eval("select ExportToFile('x', " + Quoted("g") + ")");
+  Eval("select FileAsText(" + Quoted("missing") + ")");
+  EXPECT_TRUE(openedAlone("f"));
+  EXPECT_TRUE(openedAlone("g"));
+#else
   auto openDescriptors = [] {
     size_t n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
     return n;
   };
-  WriteFile(dir_.Path("f"), "abc");
   const size_t before = openDescriptors();
   Eval("select FileAsText(" + Quoted("f") + "), FileAsBlob(" + Quoted("f") + ")");
   Eval("select ExportToFile('x', " + Quoted("g") + ")");
   Eval("select FileAsText(" + Quoted("missing") + ")");
   Eval("select ExportToFile('abc', '/dev/full')");
   EXPECT_EQ(openDescriptors(), before);
+#endif
 }
 
 // The file functions are direct-only: SQL that the program runs may call

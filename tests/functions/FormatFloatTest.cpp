@@ -1,5 +1,9 @@
 // The number pattern language of FormatFloat, and the SQL function over it.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <locale.h>
+#endif
 
 #include <cmath>
 #include <limits>
@@ -178,27 +182,66 @@ TEST(FormatSettings, CLocalesWriteAPointAndGroupWithCommas) {
     EXPECT_EQ(s.DecimalSeparator, u'.') << name;
     EXPECT_EQ(s.ThousandSeparator, u',') << name;
   }
+#if defined(_WIN32)
+  // A Windows program has no locale of its environment: its settings are
+  // those of the user's locale, whichever that is.
+  wchar_t user[LOCALE_NAME_MAX_LENGTH];
+  ASSERT_GT(GetUserDefaultLocaleName(user, LOCALE_NAME_MAX_LENGTH), 0);
+  const TFormatSettings users = FormatSettingsOfLocale(StringToUtf8(reinterpret_cast<const char16_t*>(user)));
+  EXPECT_EQ(DefaultFormatSettings().DecimalSeparator, users.DecimalSeparator);
+  EXPECT_EQ(DefaultFormatSettings().ThousandSeparator, users.ThousandSeparator);
+#else
   // The tests run under LC_ALL=C.UTF-8.
   EXPECT_EQ(DefaultFormatSettings().DecimalSeparator, u'.');
   EXPECT_EQ(DefaultFormatSettings().ThousandSeparator, u',');
+#endif
 }
 
 TEST(FormatSettings, OtherLocalesGiveTheirOwnSeparators) {
+#if defined(_WIN32)
+  // Windows has the data of every locale, by its own name as well.
+  const char* const names[] = {"de_DE.UTF-8", "de-DE"};
+#else
   locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
   if (german == static_cast<locale_t>(0)) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
   freelocale(german);
-  TFormatSettings s = FormatSettingsOfLocale("de_DE.UTF-8");
-  EXPECT_EQ(s.DecimalSeparator, u',');
-  EXPECT_EQ(s.ThousandSeparator, u'.');
+  const char* const names[] = {"de_DE.UTF-8"};
+#endif
+  for (const char* name : names) {
+    TFormatSettings s = FormatSettingsOfLocale(name);
+    EXPECT_EQ(s.DecimalSeparator, u',') << name;
+    EXPECT_EQ(s.ThousandSeparator, u'.') << name;
+  }
+}
+
+// A number written with '.' and ',' as the process's settings write it.
+// The Linux tests run in the C locale, which writes it as it is; a Windows
+// program writes by its user's locale.
+std::string WithDefaultSeparators(const std::string& number) {
+  const TFormatSettings& s = DefaultFormatSettings();
+  std::u16string out;
+  for (const char16_t c : Utf8ToString(number)) {
+    if (c == u'.') out += s.DecimalSeparator;
+    else if (c != u',') out += c;
+    else if (s.ThousandSeparator != u'\0') out += s.ThousandSeparator;
+  }
+  return StringToUtf8(out);
 }
 
 TEST_F(SqlFunctionsTest, FormatFloatThroughSql) {
   const std::string longPattern(225, '0');
+  // SQL's FormatFloat writes by the process's settings.
+  const struct {
+    const char* sql;
+    const char* number;
+  } numbers[] = {
+      {"select FormatFloat('0.00', 3.14159)", "3.14"},
+      {"select FormatFloat('#,##0.00', 1234567.891)", "1,234,567.89"},
+      {"select FormatFloat('0.00', 7)", "7.00"},
+      {"select FormatFloat('', 2.5)", "2.5"},
+  };
+  for (const auto& n : numbers) EXPECT_EQ(Eval(n.sql), "text:" + WithDefaultSeparators(n.number)) << n.sql;
   const SqlCase cases[] = {
-      {"select FormatFloat('0.00', 3.14159)", "text:3.14"},
-      {"select FormatFloat('#,##0.00', 1234567.891)", "text:1,234,567.89"},
-      {"select FormatFloat('0.00', 7)", "text:7.00"},
-      {"select FormatFloat('', 2.5)", "text:2.5"},
       {"select FormatFloat(0, 2.5)", "text:3"},
       {"select FormatFloat('#', 0)", "text:"},
       {"select FormatFloat('0.00', 'x')", "error:Wrong argument for FormatFloat function"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ImporterFixture.h"
+#include "TestSupport.h"
 #include "value/DateTime.h"
 
 namespace importertest {
@@ -36,6 +37,7 @@ TEST_F(ImporterTest, ItemsImportFromTheCurrentRecordToTheEnd) {
 
 // A value of each kind, and what the table holds (typeof:quote).
 TEST_F(ImporterTest, ValuesAreBoundByFieldType) {
+  const testsupport::ScopedAnsiCodePage codePage("windows-1250");  // the 8-bit strings' letters
   const TDateTime noon2000 = EncodeDateTime(2000, 1, 1, 12, 0, 0, 0);
   struct Case {
     FieldSpec field;

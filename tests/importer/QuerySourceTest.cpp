@@ -38,6 +38,8 @@ class ImportFromQuery : public ::testing::Test {
     FillSource(*source);
     query.SetDatabase(source.get());
   }
+  // NAME, an 8-bit string field, holds letters of windows-1250.
+  testsupport::ScopedAnsiCodePage codePage{"windows-1250"};
   std::unique_ptr<TSQLite3Database> source = testsupport::OpenMemoryDatabase();
   std::unique_ptr<TSQLite3Database> target = testsupport::OpenMemoryDatabase();
   TSQLite3Query query;
@@ -97,9 +99,12 @@ TEST(QxsqlImport, CopiesATableWithItsRowsAndColumnTypes) {
   copy.Open();
   EXPECT_EQ(FirstValue(copy, u"select group_concat(name || ' ' || type, ', ') from pragma_table_info('T2')"),
             u"ID INTEGER, NAME varchar(20), NOTE TEXT, PRICE REAL, QTY largeint, D date, PIC BLOB");
+  // The shell reads NAME, an 8-bit string field, through its default code
+  // page, the one this process has as well: windows-1250 on Linux, the
+  // system's ANSI code page on Windows, where a letter it lacks becomes '?'.
   EXPECT_EQ(Rows(copy, u"T2"),
             u"1|'one'|'line1\r\nline2'|1.5|5000000000|2451545|X'0102';"
-            u"2|'\u010d\u0161\u017e'|NULL|NULL|NULL|NULL|NULL;"
+            u"2|'" + AnsiDecode(AnsiEncode(u"\u010d\u0161\u017e")) + u"'|NULL|NULL|NULL|NULL|NULL;"
             u"3|'three'|'n'|-2.25|7|2451546.5|X''");
 }
 

@@ -62,6 +62,46 @@ TEST(Qxsql, EncryptedPackage) {
   EXPECT_EQ(wrong.err.substr(0, 17), "SQLite3 error 26\r");
 }
 
+// File names, passwords and SQL beyond ASCII (and beyond the ANSI code
+// page of a Windows program's C runtime) reach the library whole.
+TEST(Qxsql, ArgumentsBeyondAsciiArriveWhole) {
+  testsupport::TempDir dir;
+  const std::string name = "čšž-€-😀.db3";
+  const std::string db = testsupport::PathUtf8(dir.Path(name));
+  const std::string password = "geslo-ČŠŽ";
+  auto made = Qxsql({"--password", password, db, "create table T(w widevarchar(10)); insert into T values ('ž😀')",
+                     "select w, length(w) from T"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out, "ž😀|2\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path(name)));
+  EXPECT_EQ(Qxsql({"--password", password, db, "select count(*) from T"}).out, "1\n");
+  // The password is taken whole: its ASCII part alone is another password.
+  EXPECT_EQ(Qxsql({"--password", "geslo-", db, "select 1"}).status, 1);
+}
+
+// Input and output are bytes on every system: no "\n" becomes "\r\n", and
+// no Ctrl-Z (the end of a text file to a Windows C runtime) ends the input.
+TEST(Qxsql, StandardStreamsCarryTheirBytes) {
+  auto r = Qxsql({":memory:"}, "select hex('\x1A');\nselect 'a' || char(10) || 'b';\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1A\na\nb\n");
+}
+
+// Lines that end in "\r\n", as Windows programs write them.
+TEST(Qxsql, InputWithCrLfLineEnds) {
+  auto r = Qxsql({":memory:"},
+                 "create table T(a); insert into T values ('a\r\nb');\r\nselect hex(a) from T;\r\n.tables\r\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+#if defined(_WIN32)
+  // A Windows text's lines end in "\r\n": the "\r" is part of none of them.
+  EXPECT_EQ(r.out, "610A62\nT\n");
+#else
+  // On POSIX systems "\r" belongs to the line: SQL takes it for a blank, and
+  // a literal keeps it.
+  EXPECT_EQ(r.out, "610D0A62\nT\n");
+#endif
+}
+
 TEST(Qxsql, TextFileIsNotADatabase) {
   testsupport::TempDir dir;
   const std::string notes = dir.Path("notes.txt").string();

@@ -40,16 +40,23 @@ TEST_F(AttachTest, SchemaNameDefaultsToTheFileStemAndOddNamesAreQuoted) {
   }
   TStrings list;
   db->GetSchemaNames(list, true);
-  EXPECT_EQ(StringToUtf8(list.Values(u"stock")), dir.Path("sub/Stock.db3").string());
+  EXPECT_EQ(StringToUtf8(list.Values(u"stock")), testsupport::PathUtf8(dir.Path("sub/Stock.db3").make_preferred()));
 }
 
 TEST_F(AttachTest, FileAndSchemaNamesWithQuotesCannotChangeTheStatement) {
   // The file name is a value and the schema name an identifier: neither can
-  // end the statement or attach anything else.
+  // end the statement or attach anything else. Windows allows no '"' in a
+  // file name: there the name holds the quote of SQL values.
+#if defined(_WIN32)
+  const std::string file = "q' as evil; --.db3";
+  const std::u16string schema = u"q' as evil; --";
+#else
   const std::string file = "q\" as evil; --.db3";
+  const std::u16string schema = u"q\" as evil; --";
+#endif
   db->AttachDatabase(dir.File(file), u"");
   EXPECT_TRUE(std::filesystem::exists(dir.Path(file)));
-  EXPECT_TRUE(db->SchemaExists(u"q\" as evil; --"));
+  EXPECT_TRUE(db->SchemaExists(schema));
   EXPECT_FALSE(db->SchemaExists(u"evil"));
 
   db->AttachDatabase(u":memory:", u"odd\"name");
@@ -201,7 +208,7 @@ TEST_F(AttachTest, ItemTakesEmptySettingsFromAnotherConnectionAndLetsGoWhenItIsF
   def->SetActive(true);
   TStrings list;
   conn->GetSchemaNames(list, true);
-  EXPECT_EQ(StringToUtf8(list.Values(u"linked")), dir.Path("sub/Stock.db3").string());
+  EXPECT_EQ(StringToUtf8(list.Values(u"linked")), testsupport::PathUtf8(dir.Path("sub/Stock.db3").make_preferred()));
 
   delete other;
   EXPECT_EQ(def->Database(), nullptr);

@@ -1,6 +1,6 @@
 // Where the shell's input lines come from. A person at a terminal types
-// them with line editing and a history kept from one session to the next;
-// anything else (a pipe, a file) is read as a plain stream of lines.
+// them with the system's line editing; anything else (a pipe, a file) is
+// read as a plain stream of lines.
 #pragma once
 
 #include <istream>
@@ -23,20 +23,15 @@ class LineSource {
   virtual bool Interactive() const = 0;
 };
 
-// Standard input: a terminal reads through libedit, with its history in
-// ~/.qxsql_history (none when HOME is unset or empty); otherwise the plain
-// stream, without prompts.
+// Standard input, from the system's back end. A terminal on POSIX systems
+// reads through libedit, with a history kept from one session to the next
+// in ~/.qxsql_history (none when HOME is unset or empty); a Windows console
+// reads with the console's own editing and the history of the session.
+// Anything else is the plain stream, without prompts.
 std::unique_ptr<LineSource> StandardInputLines();
 
 // Lines of a stream. With prompts set the source is interactive and writes
 // each prompt there before it reads.
 std::unique_ptr<LineSource> StreamLines(std::istream& in, std::ostream* prompts);
-
-// Lines typed on the terminal of standard input and output, through
-// libedit. historyFile (empty: none) is read at the start, and each
-// non-blank line is appended to it as it is entered. A history file that
-// cannot be read or written never stops the shell: the first such failure
-// puts one warning on warnings, and the session goes on without the file.
-std::unique_ptr<LineSource> TerminalLines(const std::string& historyFile, std::ostream& warnings);
 
 }  // namespace qxsql

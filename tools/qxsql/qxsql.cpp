@@ -4,15 +4,20 @@
 //   qxsql [--password TEXT] [--readonly] [--no-create] [--json] [--fields] DATABASE [SQL ...]
 //
 // Each SQL argument runs in turn; without one, statements are read from
-// standard input, on a terminal with line editing and a history kept in
-// ~/.qxsql_history. On the first error the library's message goes to
-// standard error and the exit status is 1; bad usage exits with status 2.
+// standard input, on a terminal with line editing (and on POSIX systems a
+// history kept in ~/.qxsql_history). On the first error the library's
+// message goes to standard error and the exit status is 1; bad usage exits
+// with status 2. Arguments, input and output are UTF-8 on every system, and
+// the output of a redirected run is the same bytes on each.
+#include <cstddef>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
 #include "LineSource.h"
+#include "ProgramStart.h"
 #include "Shell.h"
 
 namespace {
@@ -82,13 +87,15 @@ int RunInput(qxsql::Shell& shell, qxsql::LineSource& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qxsql::PrepareStandardStreams();
+  const std::vector<std::string> args = qxsql::CommandLineArguments(argc, argv);
   qxsql::Options options;
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string arg = argv[i];
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--password") {
-      if (++i >= argc) return Usage("--password needs a value");
-      options.password = Utf8ToString(argv[i]);
+      if (++i >= args.size()) return Usage("--password needs a value");
+      options.password = Utf8ToString(args[i]);
     } else if (arg == "--readonly") {
       options.readOnly = true;
     } else if (arg == "--no-create") {
@@ -109,9 +116,9 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (i >= argc) return Usage("DATABASE is missing");
-  options.database = argv[i++];
-  for (; i < argc; ++i) options.sql.push_back(argv[i]);
+  if (i >= args.size()) return Usage("DATABASE is missing");
+  options.database = args[i++];
+  options.sql.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
   try {
     TSQLite3Database db;

@@ -163,8 +163,11 @@ class TerminalSource final : public LineSource {
   std::string prompt_;
 };
 
-}  // namespace
-
+// Lines typed on the terminal of standard input and output, through
+// libedit. historyFile (empty: none) is read at the start, and each
+// non-blank line is appended to it as it is entered. A history file that
+// cannot be read or written never stops the shell: the first such failure
+// puts one warning on warnings, and the session goes on without the file.
 std::unique_ptr<LineSource> TerminalLines(const std::string& historyFile, std::ostream& warnings) {
   // libedit decodes what is typed by the character set of LC_CTYPE, and
   // drops the bytes that do not fit it: in the "C" locale that a program
@@ -179,8 +182,6 @@ std::unique_ptr<LineSource> TerminalLines(const std::string& historyFile, std::o
   return std::make_unique<TerminalSource>(std::move(lines), std::move(newest), std::move(editor), historyFile,
                                           warnings);
 }
-
-namespace {
 
 // ~/.qxsql_history; none when HOME is unset or empty.
 std::string HistoryFile() {
