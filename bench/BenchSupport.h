@@ -1,5 +1,5 @@
 // Helpers shared by the benchmarks: wall-clock and thread CPU timing,
-// medians and the engine result check of the raw side.
+// medians, a scratch folder and the engine result check of the raw side.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <sqlite3.h>
@@ -38,6 +41,22 @@ inline double CpuSeconds(const std::function<void()>& work) {
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// A new folder in the system's temporary folder, named Prefix and a random
+// number; create_directory fails on a name that exists, so two runs never
+// share one. Ends the benchmark when none can be made.
+inline std::filesystem::path MakeScratchFolder(const std::string& Prefix) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base / (Prefix + std::to_string(random() % 1000000000000ULL));
+    std::error_code ec;
+    if (std::filesystem::create_directory(candidate, ec)) return candidate;
+  }
+  std::fprintf(stderr, "no scratch folder could be made in %s\n", base.string().c_str());
+  std::exit(1);
 }
 
 // Ends the benchmark with the engine's message on any failing result.

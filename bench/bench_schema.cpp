@@ -27,8 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
@@ -252,12 +250,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_schema [MB]\n");
     return 2;
   }
-  std::string tmpl = (std::filesystem::temp_directory_path() / "qxbench-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::filesystem::path dir = tmpl;
+  const std::filesystem::path dir = bench::MakeScratchFolder("qxbench-");
   BenchMetadata(dir);
   BenchBackup(dir, megabytes);
   std::filesystem::remove_all(dir);

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
@@ -119,8 +117,7 @@ double LibraryRead(const std::string& file) {
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
   const int rounds = 3;
-  const auto dir = std::filesystem::temp_directory_path() / ("qx-bench-stmt-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = bench::MakeScratchFolder("qx-bench-stmt-");
   const std::string rawFile = (dir / "raw.db3").string(), libFile = (dir / "lib.db3").string();
   const auto texts = MakeTexts();
 

@@ -11,6 +11,8 @@ installer/ and tools/ and checks the rules of the README's architecture:
 - headers of the POSIX system are included only by the POSIX back ends (a
   folder named posix/), and X11's only by the POSIX back end of window
   lookup;
+- headers of Windows are included only by the Windows back ends (a folder
+  named win32/);
 - the library (Components/) includes nothing of the installer;
 - the platform includes nothing of the library or the installer.
 
@@ -38,6 +40,15 @@ POSIX_HEADERS = {
     "wordexp.h", "syslog.h", "netdb.h", "langinfo.h", "iconv.h", "histedit.h",
 }
 POSIX_PREFIXES = ("sys/", "arpa/", "netinet/", "linux/", "editline/", "readline/")
+# The Windows C runtime has an fcntl.h of its own (the _O_ file modes), so a
+# Windows back end may include it.
+WINDOWS_CRT_TOO = {"fcntl.h"}
+# Headers of the Windows system and its C runtime's own extensions.
+WINDOWS_HEADERS = {
+    "windows.h", "winbase.h", "windef.h", "winnls.h", "winuser.h", "winerror.h", "winternl.h", "ntstatus.h",
+    "bcrypt.h", "shlobj.h", "shellapi.h", "shlwapi.h", "objbase.h", "shobjidl.h", "commctrl.h", "io.h",
+    "direct.h", "process.h", "conio.h", "knownfolders.h", "aclapi.h", "sddl.h",
+}
 X11_PREFIXES = ("xcb/", "X11/")
 QT_HEADER = re.compile(r"^Qt[A-Za-z]*/|^Q[A-Z][A-Za-z]*$|^q[a-z]+\.h$")
 
@@ -98,8 +109,11 @@ def check(source_dir):
                     problems.append(f"{where}: Qt outside a qt/ back end")
                 if angle and header.startswith(X11_PREFIXES) and not is_window_lookup_backend(rel):
                     problems.append(f"{where}: X11 outside the POSIX back end of window lookup")
-                elif angle and is_posix(header) and not in_folder(rel, "posix"):
+                elif angle and is_posix(header) and not in_folder(rel, "posix") and not (
+                        header in WINDOWS_CRT_TOO and in_folder(rel, "win32")):
                     problems.append(f"{where}: a POSIX header outside a posix/ back end")
+                if angle and header.lower() in WINDOWS_HEADERS and not in_folder(rel, "win32"):
+                    problems.append(f"{where}: a Windows header outside a win32/ back end")
                 if angle:
                     continue
                 own = os.path.basename(header) in headers_of_same_folder(path)
@@ -121,6 +135,9 @@ SELF_TEST_TREE = {
     "platform/shell/posix/Other.cpp": ("#include <xcb/xcb.h>\n", "X11 outside the POSIX back end of window lookup"),
     "platform/shell/posix/WindowLookupPosix.cpp": ("#include <xcb/xcb.h>\n", None),
     "platform/ui/Ui.cpp": ('#include "qx_Lib.h"\n', "the platform includes the library or the installer"),
+    "platform/text/Text.cpp": ("#include <windows.h>\n", "a Windows header outside a win32/ back end"),
+    "platform/text/win32/TextWin32.cpp": ("#include <windows.h>\n#include <fcntl.h>\n#include <io.h>\n", None),
+    "tools/qxsql/win32/Lines.cpp": ("#include <unistd.h>\n", "a POSIX header outside a posix/ back end"),
     "installer/Run.h": ("#pragma once\n", None),
     "installer/qt/Window.cpp": ("#include <QWidget>\n#include <sys/stat.h>\n",
                                 "a POSIX header outside a posix/ back end"),
