@@ -32,6 +32,7 @@ TEST(CipherProvider, IsTheOneOfThisBuildInThePinnedEngine) {
   db.Open();
   EXPECT_EQ(FirstValue(db, u"pragma cipher_provider"), kProviderOfThisBuild);
   EXPECT_EQ(FirstValue(db, u"pragma cipher_version"), u"4.5.5 community");
+  EXPECT_EQ(FirstValue(db, u"pragma cipher"), u"AES-256-CBC");
 }
 
 // A database of one 1024-byte page written by the Linux build (OpenSSL) with

@@ -314,8 +314,10 @@ static int cng_cipher(void *ctx, int mode, unsigned char *key, int key_sz, unsig
   return SQLITE_OK;
 }
 
+/* The name PRAGMA cipher shows: the one OpenSSL gives the same cipher, so
+   that both builds answer alike. */
 static const char *cng_get_cipher(void *ctx) {
-  return "aes-256-cbc";
+  return "AES-256-CBC";
 }
 
 static int cng_get_key_sz(void *ctx) {
