@@ -10,9 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROWS=${1:-1000000}
 source scripts/wine-env.sh
-if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot -i >/dev/null 2>&1; fi
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+start_wine
 
 echo "== bench_stmt.exe (Wine)"
 wine build-win/bin/bench_stmt.exe "$ROWS"

@@ -9,20 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-env.sh
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "test-win: making the Wine prefix in $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  # Windows without a display: the tests make hidden windows of their own,
-  # which Wine's null driver serves without an X server.
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-  wineserver -w
-fi
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-# Wine starts its background services with the first program; let that
-# happen now rather than inside the first test, whose output pipe they would
-# hold open.
-wine cmd /c exit >/dev/null 2>&1
+start_wine
 
 cd build-win
 ctest --output-on-failure -j"$(nproc)" "$@"
