@@ -58,8 +58,12 @@ bool IsEncryptedDatabaseFile(const UnicodeString& FileName) {
   // The codec writes whole pages, and no page is smaller than this.
   constexpr size_t kSmallestPage = 512;
   if (FileName.empty()) return false;
-  const TFileHandle file = TFileHandle::Open(FileName, TFileAccess::Read, TFileOpening::Existing);
-  if (!file.IsOpen()) return false;
+  // Only a plain file is looked into: a FIFO or a device named in its
+  // place (on Windows "aux.db3" is the AUX device) would block the read.
+  // What it is, the engine's open reports.
+  const TFileHandle file = TFileHandle::OpenToProbe(FileName);
+  TEntryInfo info;
+  if (!file.IsOpen() || !file.Info(info) || info.Kind != TEntryInfo::ekFile) return false;
   unsigned char head[kSmallestPage];
   size_t n = 0;
   while (n < sizeof head) {

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <sqlite3.h>
 
@@ -173,6 +182,39 @@ TEST_F(Connection, TextFileWithoutPasswordIsNotADatabaseAndStaysAsItWas) {
   db.Close();
   EXPECT_EQ(testsupport::ReadFile(dir.Path("notes.txt")), text);
 }
+
+#if !defined(_WIN32)
+// A FIFO named as the database is no plain file: the look for encryption
+// passes it by instead of blocking on its read, and the engine's open
+// reports it. Should the look block after all, writers are opened after a
+// few seconds to release it, and the test fails rather than hanging.
+TEST_F(Connection, AFifoInPlaceOfTheFileFailsWithoutBlocking) {
+  const auto fifo = dir.Path("pipe.db3");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false}, released{false};
+  std::thread release([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every blocked open is released, until the test is done.
+    while (!done) {
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) {
+        close(writer);
+        released = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  EXPECT_FALSE(IsEncryptedDatabaseFile(dir.File("pipe.db3")));
+  const bool waited = released;
+  if (!waited) {
+    db.SetDatabaseName(dir.File("pipe.db3"));
+    EXPECT_NE(OpenError(db), u"");
+  }
+  done = true;
+  release.join();
+  EXPECT_FALSE(waited) << "the look for encryption waited on the FIFO";
+}
+#endif
 
 class EncryptedFile : public Connection {
  protected:
