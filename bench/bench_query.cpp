@@ -12,9 +12,11 @@
 // Times are the CPU time of the running thread, so that other work on the
 // machine does not blur the ratios.
 // 2. Opening a query over a 20-column table: the same select with plain
-//    table columns (one pragma lookup per column, a second one for the key)
-//    and with expression columns (no lookups), and a raw prepare + step.
-//    Prints the median time per open and what the lookups add.
+//    table columns (NOT NULL, key and autoincrement lookups, answered from
+//    the connection's cache after the first open) and with expression
+//    columns (no lookups), and a raw prepare + step. Prints the median time
+//    per open, what the lookups add, and the ratio table columns / raw
+//    (target <= 2).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -243,9 +245,9 @@ void BenchOpen(const std::string& file, int runs) {
               runs, kOpens);
   std::printf("  raw prepare + step:                %8.1f us per open\n", c);
   std::printf("  open + close, expression columns: %8.1f us per open (no lookups)\n", b);
-  std::printf("  open + close, table columns:      %8.1f us per open (21 lookups)\n", a);
-  std::printf("  the lookups cost %.1f us per open, %.2f us per lookup; ratio with/without %.2f\n", a - b,
-              (a - b) / (kColumns + 1), a / b);
+  std::printf("  open + close, table columns:      %8.1f us per open (cached lookups)\n", a);
+  std::printf("  the lookups cost %.1f us per open; ratio with/without %.2f\n", a - b, a / b);
+  std::printf("  ratio open + close, table columns / raw prepare + step: %.2f   (target <= 2)\n", a / c);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // and autoincrement lookups.
 #include "qx_SQLite3ColumnInfo.h"
 
+#include <string>
+
+#include <sqlite3.h>
+
+#include "qx_SQLite3Database.h"
 #include "qx_SQLite3Stmt.h"
 
 namespace {
@@ -38,9 +43,43 @@ bool ReadSize(const UnicodeString& text, int& value) {
   return true;
 }
 
+// The schema cookie of a schema, through a statement kept for it (prepared
+// on the first call). False when it cannot be read: a schema gone from the
+// connection, a busy file, an authorizer that denies the pragma.
+bool ReadCookie(sqlite3* handle, const UnicodeString& schemaName, TSQLite3StatementHandle& reader, int64_t& cookie) {
+  if (handle == nullptr) return false;
+  if (reader == nullptr) {
+    const RawUTF8 sql = StringToUtf8(u"pragma " + QuoteIdentifier(schemaName) + u".schema_version");
+    sqlite3_stmt* prepared = nullptr;
+    sqlite3_prepare_v2(handle, sql.c_str(), static_cast<int>(sql.size()) + 1, &prepared, nullptr);
+    reader.reset(prepared);
+    if (reader == nullptr) return false;
+  }
+  const bool read = sqlite3_step(reader.get()) == SQLITE_ROW;
+  if (read) cookie = sqlite3_column_int64(reader.get(), 0);
+  sqlite3_reset(reader.get());
+  if (!read) reader.reset();
+  return read;
+}
+
+// NotNull, IsKey and AutoInc of one column: none without an origin, a
+// required key for the rowid, else the connection's cached lookups.
+void SetConstraints(TSQLite3ColumnInfo& info, TSQLite3Stmt& stmt) {
+  info.NotNull = info.IsKey = info.AutoInc = false;
+  if (info.SchemaName.empty() || info.TableName.empty() || info.OriginName.empty()) return;
+  if (SameTextAscii(info.OriginName, u"rowid")) {
+    info.NotNull = info.IsKey = true;
+    return;
+  }
+  if (stmt.Database() == nullptr) throw Exception(SMissingDatabase);
+  stmt.Database()->ColumnLookups().Lookup(*stmt.Database(), info);
+}
+
 }  // namespace
 
 void GetColumnsInfo(TSQLite3Stmt& Stmt, TSQLite3ColumnsInfo& ColumnsInfo) {
+  // One pass: each schema's cookie is read once for all the columns.
+  if (Stmt.Database() != nullptr) Stmt.Database()->ColumnLookups().BeginPass();
   for (size_t i = 0; i < ColumnsInfo.size(); ++i) {
     const int index = static_cast<int>(i);
     // A fresh entry: nothing of an earlier open may survive.
@@ -60,35 +99,112 @@ void GetColumnsInfo(TSQLite3Stmt& Stmt, TSQLite3ColumnsInfo& ColumnsInfo) {
         default: break;
       }
     }
-    GetColumnConstraints(info, Stmt);
+    SetConstraints(info, Stmt);
     ColumnsInfo[i] = std::move(info);
   }
 }
 
 void GetColumnConstraints(TSQLite3ColumnInfo& ColumnInfo, TSQLite3Stmt& Stmt) {
+  if (Stmt.Database() != nullptr) Stmt.Database()->ColumnLookups().BeginPass();
+  SetConstraints(ColumnInfo, Stmt);
+}
+
+// --- TSQLite3ColumnLookupCache -------------------------------------------------
+
+void TSQLite3ColumnLookupCache::Lookup(TSQLite3Database& Database, TSQLite3ColumnInfo& ColumnInfo) {
+  const UnicodeString& schemaName = ColumnInfo.SchemaName;
+  const UnicodeString& tableName = ColumnInfo.TableName;
   ColumnInfo.NotNull = ColumnInfo.IsKey = ColumnInfo.AutoInc = false;
-  if (ColumnInfo.SchemaName.empty() || ColumnInfo.TableName.empty() || ColumnInfo.OriginName.empty()) return;
-  if (SameTextAscii(ColumnInfo.OriginName, u"rowid")) {
-    ColumnInfo.NotNull = ColumnInfo.IsKey = true;
-    return;
+
+  // The entries are looked up again after every lookup statement: its step
+  // may have cleared the cache (a statement prepared again), and then the
+  // answer is used once and not kept.
+  CheckCookie(Database, schemaName);
+  Table* table = FindTable(schemaName, tableName);
+  Table read;
+  if (table == nullptr) {
+    TSQLite3Stmt lookup(&Database);
+    lookup.Prepare(u"select name, \"notnull\", pk from " + QuoteIdentifier(schemaName) + u".pragma_table_info(?)");
+    lookup.Bind_Str(1, tableName);
+    while (lookup.Step() == SQLiteResult::Row)
+      read.columns.emplace(lookup.Column_Str(0), ColumnFlags{lookup.Column_Int(1) == 1, lookup.Column_Int(2) > 0});
+    lookup.Unprepare();
+    table = &read;
+    if (auto it = FSchemas.find(schemaName); it != FSchemas.end())
+      table = &(it->second.tables[tableName] = std::move(read));
   }
-  const UnicodeString schema = QuoteIdentifier(ColumnInfo.SchemaName);
-  {
-    TSQLite3Stmt lookup(Stmt.Database());
-    lookup.Prepare(u"select \"notnull\", pk from " + schema + u".pragma_table_info(?) where name = ?");
-    lookup.Bind_Str(1, ColumnInfo.TableName);
-    lookup.Bind_Str(2, ColumnInfo.OriginName);
-    if (lookup.Step() == SQLiteResult::Row) {
-      ColumnInfo.NotNull = lookup.Column_Int(0) == 1;
-      ColumnInfo.IsKey = lookup.Column_Int(1) > 0;
-    }
+  if (auto column = table->columns.find(ColumnInfo.OriginName); column != table->columns.end()) {
+    ColumnInfo.NotNull = column->second.notNull;
+    ColumnInfo.IsKey = column->second.isKey;
   }
   if (!ColumnInfo.IsKey) return;
-  TSQLite3Stmt lookup(Stmt.Database());
-  lookup.Prepare(u"select sql from " + schema + u".sqlite_master where UpperCase(name) = ?");
-  lookup.Bind_Str(1, UpperCaseAscii(ColumnInfo.TableName));
-  if (lookup.Step() == SQLiteResult::Row)
-    ColumnInfo.AutoInc = Contains(LowerCaseAscii(lookup.Column_Str(0)), u"autoincrement");
+
+  if (table->autoInc == Table::AutoInc::Unknown) {
+    bool autoInc = false;
+    {
+      TSQLite3Stmt lookup(&Database);
+      lookup.Prepare(u"select sql from " + QuoteIdentifier(schemaName) + u".sqlite_master where UpperCase(name) = ?");
+      lookup.Bind_Str(1, UpperCaseAscii(tableName));
+      if (lookup.Step() == SQLiteResult::Row)
+        autoInc = Contains(LowerCaseAscii(lookup.Column_Str(0)), u"autoincrement");
+    }
+    if (table != &read) table = FindTable(schemaName, tableName);
+    if (table != nullptr) table->autoInc = autoInc ? Table::AutoInc::Yes : Table::AutoInc::No;
+    ColumnInfo.AutoInc = autoInc;
+    return;
+  }
+  ColumnInfo.AutoInc = table->autoInc == Table::AutoInc::Yes;
+}
+
+void TSQLite3ColumnLookupCache::CheckCookie(TSQLite3Database& Database, const UnicodeString& SchemaName) {
+  Schema& entry = FSchemas[SchemaName];
+  if (entry.checkedInPass == FPass) return;
+  entry.checkedInPass = FPass;
+  int64_t cookie = 0;
+  if (!ReadCookie(Database.Handle(), SchemaName, entry.cookieReader, cookie)) {
+    // Nothing to compare with: the next pass reads everything again.
+    entry.tables.clear();
+    entry.hasCookie = false;
+    return;
+  }
+  if (!entry.hasCookie || cookie != entry.cookie) entry.tables.clear();
+  entry.hasCookie = true;
+  entry.cookie = cookie;
+}
+
+TSQLite3ColumnLookupCache::Table* TSQLite3ColumnLookupCache::FindTable(const UnicodeString& SchemaName,
+                                                                       const UnicodeString& TableName) {
+  auto schema = FSchemas.find(SchemaName);
+  if (schema == FSchemas.end()) return nullptr;
+  auto table = schema->second.tables.find(TableName);
+  return table == schema->second.tables.end() ? nullptr : &table->second;
+}
+
+bool MayChangeColumnLookups(std::string_view Sql) {
+  size_t at = 0;
+  while (at < Sql.size()) {
+    const char c = Sql[at];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      ++at;
+    } else if (Sql.compare(at, 2, "--") == 0) {
+      const size_t end = Sql.find('\n', at);
+      at = end == std::string_view::npos ? Sql.size() : end + 1;
+    } else if (Sql.compare(at, 2, "/*") == 0) {
+      const size_t end = Sql.find("*/", at + 2);
+      at = end == std::string_view::npos ? Sql.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  size_t end = at;
+  while (end < Sql.size() && ((Sql[end] >= 'a' && Sql[end] <= 'z') || (Sql[end] >= 'A' && Sql[end] <= 'Z'))) ++end;
+  std::string word(Sql.substr(at, end - at));
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  static constexpr std::string_view kWords[] = {"alter", "attach", "create", "detach", "drop", "pragma", "rollback"};
+  for (std::string_view w : kWords)
+    if (word == w) return true;
+  return false;
 }
 
 void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, bool BcdMapping) {

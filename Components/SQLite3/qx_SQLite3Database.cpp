@@ -163,6 +163,7 @@ void TSQLite3Database::DoDisconnect() {
 }
 
 void TSQLite3Database::OpenHandle() {
+  DropColumnLookups();
   bool existed = true;
   if (IsMemoryDatabase()) {
     FDatabaseName = SMemoryDatabase;
@@ -211,6 +212,7 @@ void TSQLite3Database::ReleaseHandle() {
   // Closed with close_v2 (see TSQLite3ConnectionHandle): a statement that
   // someone else still holds cannot keep the engine handle (and the file)
   // open behind our back.
+  DropColumnLookups();
   FHandle.reset();
 }
 
@@ -276,6 +278,8 @@ void TSQLite3Database::Execute(const UnicodeString& SQL) {
     int rc;
     do rc = sqlite3_step(stmt.get());
     while (rc == SQLITE_ROW);
+    // Also after a failure: a statement may have done part of its work.
+    if (MayChangeColumnLookups(sqlite3_sql(stmt.get()))) DropColumnLookups();
     result = ((rc & 0xFF) == SQLITE_ROW || (rc & 0xFF) == SQLITE_DONE) ? SQLITE_OK : rc;
     int fin = FinalizeStatement(stmt);
     if (fin != SQLITE_OK) result = fin;
@@ -395,6 +399,7 @@ void TSQLite3Database::Rollback() {
 void TSQLite3Database::SetPassword(const UnicodeString& v) {
   if (v == FPassword) return;
   if (FHandle != nullptr) {
+    DropColumnLookups();
     const RawUTF8 key = StringToUtf8(v);
     int rc = sqlite3_rekey(FHandle.get(), key.data(), static_cast<int>(key.size()));
     CheckSQLiteResult(FHandle.get(), rc, u"rekey");
@@ -802,6 +807,8 @@ void TSQLite3Database::SetSchemaDefs(const TSchemaDefs* Value) { FSchemaDefs->As
 
 void TSQLite3Database::AttachDatabase(const UnicodeString& ADatabaseName, const UnicodeString& ASchemaName) {
   CheckConnected();
+  // The name may stand for another file from now on.
+  DropColumnLookups();
   // The file is bound as a value, so that no file name can change the
   // statement (an error shows it written in); the schema name is an
   // identifier.
@@ -855,6 +862,7 @@ bool TSQLite3Database::RestoreDatabase(const UnicodeString& ADatabaseName) {
   source.SetDatabaseName(ADatabaseName);
   source.SetCreateIfNotExists(false);
   source.Open();
+  DropColumnLookups();
   const bool copied = CopyDatabase(FHandle.get(), source.Handle());
   source.Close();
   return copied;

@@ -8,6 +8,7 @@
 
 #include "classes/Strings.h"
 #include "db/Connection.h"
+#include "qx_SQLite3ColumnInfo.h"
 #include "qx_SQLite3Const.h"
 #include "qx_SQLite3Handles.h"
 #include "qx_SQLite3SchemaDefs.h"
@@ -80,6 +81,11 @@ class TSQLite3Database : public TCustomConnection {
   int StatementCount() const { return static_cast<int>(FStatements.size()); }
   TSQLite3Stmt* Statements(int index) const { return FStatements.at(static_cast<size_t>(index)); }
   void SetWaitCursor(bool Busy);
+  // The NOT NULL, key and autoincrement answers kept for the queries of
+  // this connection, and forgetting them (whenever the schema may have
+  // changed in a way its cookie cannot tell).
+  TSQLite3ColumnLookupCache& ColumnLookups() { return FColumnLookups; }
+  void DropColumnLookups() noexcept { FColumnLookups.Clear(); }
 
   // Commands, results and transactions.
   TSQLite3Stmt* Prepare(const UnicodeString& SQL);
@@ -179,4 +185,7 @@ class TSQLite3Database : public TCustomConnection {
   bool FUseAuthorizer = false;
   UnicodeString FSchemaName;
   std::unique_ptr<TSchemaDefs> FSchemaDefs;
+  // After FHandle: its kept statements are finalised before the handle
+  // closes.
+  TSQLite3ColumnLookupCache FColumnLookups;
 };

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "qx_SQLite3ColumnInfo.h"
 #include "qx_SQLite3Database.h"
 #include "qx_SQLite3Stmt.h"
 #include "qx_SQLite3Text16.h"
@@ -40,6 +41,8 @@ void TSQLite3Stmt::SetPrepared(bool value) {
     FHandle.reset(handle);
     FNextSQL = nullptr;  // pointed into the temporary text
     CheckSQLiteResult(FDatabase->Handle(), FLastResult, u"prepare_v2", sql);
+    FMayChangeColumnLookups = FHandle != nullptr && MayChangeColumnLookups(sqlite3_sql(FHandle.get()));
+    FReprepares = 0;
   } else {
     // Finalising answers the result of the last step, which LastResult keeps.
     FLastResult = FinalizeStatement(FHandle);
@@ -61,6 +64,11 @@ int32_t TSQLite3Stmt::Step() {
     rc = sqlite3_step(FHandle.get());
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (FDatabase != nullptr) {
+    const int reprepares = sqlite3_stmt_status(FHandle.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (FMayChangeColumnLookups || reprepares != FReprepares) FDatabase->DropColumnLookups();
+    FReprepares = reprepares;
   }
   FLastResult = rc;
   const int primary = rc & 0xFF;

@@ -108,4 +108,9 @@ class TSQLite3Stmt : public TObject {
   const char* FNextSQL = nullptr;
   UnicodeString FSql;
   int32_t FLastResult = SQLiteResult::Ok;
+  // Whether a step may change what the connection's column lookups answer
+  // (DDL, attach, rollback...), and how often the engine had prepared the
+  // statement again at the last step (a schema change it met).
+  bool FMayChangeColumnLookups = false;
+  int FReprepares = 0;
 };
