@@ -115,7 +115,8 @@ class TFolderHandle {
   // itself. False with the system's reason (its error code) on failure.
   bool Remove(const UnicodeString& Name, int* Error = nullptr) const;
   // Gives the entry From the name To in this folder, replacing an entry To
-  // at once (a link To is replaced, not followed). False with the reason.
+  // at once (a link To is replaced, not followed; on Windows a read-only
+  // file To too, whose mark is lifted for it). False with the reason.
   bool Rename(const UnicodeString& From, const UnicodeString& To, int* Error = nullptr) const;
   // The content of the file Name, opened without following a link. False
   // when there is no such entry or it is a link or no plain file; raises

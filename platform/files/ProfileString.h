@@ -10,6 +10,8 @@
 // system's own headers beside them.
 #pragma once
 
+#include <vector>
+
 #include "files/FolderHandle.h"
 #include "text/UnicodeText.h"
 
@@ -27,3 +29,30 @@ UnicodeString GetPrivateProfileStringW(const UnicodeString& section, const Unico
                                        const UnicodeString& fileName);
 
 }  // namespace platform
+
+// One entry of a settings file.
+struct TProfileEntry {
+  UnicodeString Section;
+  UnicodeString Key;
+  UnicodeString Value;
+};
+
+// Writes the entries, in order, into the settings file Name of the open
+// folder and flushes it: the file keeps its other sections and keys, and a
+// new file gets the sections in the order written. What stands in place of
+// the file is never written through: a link there is replaced, not
+// followed. The system's own writer serves where the system has one:
+//   - on Linux each entry goes through the writer above, which replaces the
+//     file whole (files/posix/ProfileStringPosix.cpp);
+//   - on Windows WritePrivateProfileStringW writes each entry in place and
+//     WritePrivateProfileStringW(NULL, NULL, NULL, file) flushes the
+//     system's cache (files/win32/ProfileStringWin32.cpp). Before that a
+//     link in place of the file is deleted, a file with other names (hard
+//     links) is replaced by a copy of its own, the file is made UTF-16
+//     when it is not (read as the system reads it), so that the system
+//     keeps every character of a value, and its read-only, hidden and
+//     system attributes are lifted, since the system writes such a file
+//     not at all; the caller sets them again.
+// Raises EFileSystemError naming the file.
+void WriteProfileEntries(const TFolderHandle& Folder, const UnicodeString& Name,
+                         const std::vector<TProfileEntry>& Entries);

@@ -8,6 +8,7 @@ namespace {
 
 struct ProcessIdentity {
   bool argumentsSet = false;
+  bool systemArguments = false;          // the process's own, not a test's
   std::vector<UnicodeString> arguments;  // argv[0] first
   UnicodeString programFileName;         // override; empty for the real one
 };
@@ -22,6 +23,7 @@ const std::vector<UnicodeString>& Arguments() {
   if (!id.argumentsSet) {
     id.arguments = SystemProcessArguments();
     id.argumentsSet = true;
+    id.systemArguments = true;
   }
   return id.arguments;
 }
@@ -46,18 +48,23 @@ UnicodeString QuoteProgramName(const UnicodeString& name) {
 }  // namespace
 
 void SetProcessArguments(int argc, const char* const* argv) {
-  std::vector<UnicodeString> args;
-  for (int i = 0; i < argc; ++i) args.push_back(Utf8ToString(argv[i]));
-  SetProcessArguments(args);
+  SetProcessArguments(ArgumentsOfMain(argc, argv));
+  Identity().systemArguments = true;
 }
 
 void SetProcessArguments(const std::vector<UnicodeString>& args) {
   Identity().arguments = args;
   Identity().argumentsSet = true;
+  Identity().systemArguments = false;
 }
 
 UnicodeString platform::GetCommandLineW() {
   const std::vector<UnicodeString>& args = Arguments();
+  // The line as it was typed, where the system keeps it.
+  if (Identity().systemArguments) {
+    UnicodeString line = SystemCommandLine();
+    if (!line.empty()) return line;
+  }
   if (args.empty()) return UnicodeString();
   UnicodeString line = QuoteProgramName(args[0]);
   for (size_t i = 1; i < args.size(); ++i) {

@@ -11,14 +11,20 @@
 #include "text/UnicodeText.h"
 
 // Records the arguments of main(); until called, the process's own
-// arguments are read from the system. Tests record arguments of their own.
+// arguments are read from the system. On Windows main's arguments come in
+// the ANSI code page, which cannot hold every name: the system's own
+// wide-character arguments are recorded instead. Tests record arguments of
+// their own with the second form.
 void SetProcessArguments(int argc, const char* const* argv);
 void SetProcessArguments(const std::vector<UnicodeString>& args);
 
 namespace platform {
-// The full command line: argv[0] and the arguments, each quoted when needed.
-// In the namespace platform, as every stand-in of a Windows name, so that a
-// Windows back end can include the system's own headers beside it.
+// The full command line. On Windows, for the process's own arguments, the
+// line exactly as the process was started with it (the system's
+// GetCommandLineW); otherwise argv[0] and the arguments, each quoted when
+// needed. In the namespace platform, as every stand-in of a Windows name,
+// so that a Windows back end can include the system's own headers beside
+// it.
 UnicodeString GetCommandLineW();
 }  // namespace platform
 // The number of arguments after the program name.

@@ -1,5 +1,5 @@
-// File names on this platform: the suffix of a program file and the
-// file-system path of a UTF-16 name. The text operations on paths (the
+// File names on this platform: the suffix of a program file, the
+// file-system path of a UTF-16 name, and the full path of a folder. The text operations on paths (the
 // separator, ExtractFilePath, ChangeFileExt, ...) are in
 // files/DirectoryListing.h.
 #pragma once
@@ -21,3 +21,12 @@ inline constexpr std::u16string_view ExeExtension = u"";
 // shell/posix/PathsPosix.cpp; the UTF-16 name itself on Windows,
 // shell/win32/PathsWin32.cpp).
 std::filesystem::path ToFsPath(std::u16string_view name);
+// The UTF-16 name of a file-system path, the other way round.
+UnicodeString FromFsPath(const std::filesystem::path& path);
+
+// A folder's full path: taken from the working folder when relative, its
+// "." and ".." resolved as text, with the system's separators, and without
+// a trailing separator but a root's own ("/", "C:\"). Empty text stays
+// empty. On Windows the system resolves it (GetFullPathNameW), drives and
+// shares included.
+UnicodeString FullFolderPath(const UnicodeString& folder);

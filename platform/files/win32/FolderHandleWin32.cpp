@@ -137,6 +137,30 @@ bool IsOwnSid(PSID sid, PSID owner) {
          IsProcessSid(sid);
 }
 
+// Gives the open entry these attributes; none is a normal file.
+bool SetHandleAttributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO info{};  // times of 0 stay as they are
+  info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != FALSE;
+}
+
+// Changes the read-only mark of the entry at Path itself (a link is not
+// followed, and no folder is touched). False when there is no such entry
+// or its mark cannot be changed.
+bool SetReadOnly(const UnicodeString& path, bool readOnly) {
+  const TFileHandle entry(::CreateFileW(WidePath(path), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
+                                        nullptr, OPEN_EXISTING, kNoFollow, nullptr));
+  DWORD attributes = 0, tag = 0;
+  if (!entry.IsOpen() || !HandleAttributes(entry.Native(), attributes, tag) ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return false;
+  constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                              FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+  const DWORD wanted = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+  return SetHandleAttributes(entry.Native(), wanted & kSettable);
+}
+
 }  // namespace
 
 TFolderHandle TFolderHandle::Open(const UnicodeString& Path) {
@@ -292,14 +316,23 @@ bool TFolderHandle::Rename(const UnicodeString& From, const UnicodeString& To, i
   if (::MoveFileExW(WidePath(from), WidePath(to), MOVEFILE_REPLACE_EXISTING)) return true;
   int error = LastError();
   DWORD attributes = 0, tag = 0;
-  if (error == ERROR_ACCESS_DENIED && ListedAttributes(to, attributes, tag) &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    if (!IsLinkReparsePoint(attributes, tag)) return FailWith(Error, kErrIsFolder);
-    // A link to a folder is replaced, not followed; the system replaces no
-    // folder entry, so the link goes first.
-    if (::RemoveDirectoryW(WidePath(to)) && ::MoveFileExW(WidePath(from), WidePath(to), MOVEFILE_REPLACE_EXISTING))
-      return true;
-    error = LastError();
+  if (error != ERROR_ACCESS_DENIED || !ListedAttributes(to, attributes, tag)) return FailWith(Error, error);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    // Windows replaces no read-only file, where a POSIX rename replaces any
+    // entry: the mark is lifted for the move, and set again when the move
+    // fails all the same. The file's other names (hard links) share the
+    // mark, and keep it lifted.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && SetReadOnly(to, false)) {
+      if (::MoveFileExW(WidePath(from), WidePath(to), MOVEFILE_REPLACE_EXISTING)) return true;
+      error = LastError();
+      SetReadOnly(to, true);
+    }
+    return FailWith(Error, error);
   }
-  return FailWith(Error, error);
+  if (!IsLinkReparsePoint(attributes, tag)) return FailWith(Error, kErrIsFolder);
+  // A link to a folder is replaced, not followed; the system replaces no
+  // folder entry, so the link goes first.
+  if (::RemoveDirectoryW(WidePath(to)) && ::MoveFileExW(WidePath(from), WidePath(to), MOVEFILE_REPLACE_EXISTING))
+    return true;
+  return FailWith(Error, LastError());
 }

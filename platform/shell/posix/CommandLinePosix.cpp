@@ -29,3 +29,11 @@ UnicodeString SystemProgramFileName() {
   buf.resize(static_cast<size_t>(n));
   return Utf8ToString(buf);
 }
+
+UnicodeString SystemCommandLine() { return UnicodeString(); }
+
+std::vector<UnicodeString> ArgumentsOfMain(int argc, const char* const* argv) {
+  std::vector<UnicodeString> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8ToString(argv[i]));
+  return args;
+}

@@ -1,6 +1,7 @@
 // The process's arguments and file on Windows: the command line the process
-// was started with, split by the system's own rules (CommandLineToArgvW),
-// and the path of the module the process was loaded from.
+// was started with, as it is and split by the system's own rules
+// (CommandLineToArgvW), and the path of the module the process was loaded
+// from.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -33,3 +34,7 @@ UnicodeString SystemProgramFileName() {
     buffer.resize(size * 2);
   }
 }
+
+UnicodeString SystemCommandLine() { return FromWideChars(::GetCommandLineW()); }
+
+std::vector<UnicodeString> ArgumentsOfMain(int, const char* const*) { return SystemProcessArguments(); }

@@ -18,7 +18,6 @@
 // quoted by the rules of CommandLineToArgvW, which the started program uses
 // to split its command line.
 #include <windows.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdint>
@@ -26,23 +25,15 @@
 
 #include "core/Exceptions.h"
 #include "shell/CommandLine.h"
+#include "shell/Environment.h"
 #include "shell/Launcher.h"
 #include "shell/LauncherPort.h"
+#include "shell/win32/ComApartment.h"
 #include "shell/win32/WideText.h"
 
 namespace {
 
 TLaunchResult Failed(UnicodeString reason) { return TLaunchResult{false, std::move(reason)}; }
-
-UnicodeString EnvironmentValue(const wchar_t* name) {
-  std::vector<wchar_t> buffer(256);
-  for (;;) {
-    const DWORD length = ::GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return UnicodeString();
-    if (length < buffer.size()) return FromWideChars(buffer.data(), length);
-    buffer.resize(length);  // the size needed, with the terminating NUL
-  }
-}
 
 // The system's folders, as a list for SearchPathW: System32, then Windows.
 UnicodeString SystemFolders() {
@@ -63,7 +54,7 @@ bool HasFolderPart(const UnicodeString& name) { return name.find_first_of(u"\\/:
 // folders); "" when none is found.
 UnicodeString ProgramFile(const UnicodeString& fileName) {
   if (HasFolderPart(fileName)) return fileName;
-  UnicodeString folders = EnvironmentValue(L"PATH");
+  UnicodeString folders = EnvironmentVariable("PATH");
   if (folders.empty()) folders = SystemFolders();
   std::vector<wchar_t> found(MAX_PATH);
   for (;;) {
@@ -187,22 +178,6 @@ bool CreateProgramProcess(const TLaunchRequest& request, bool standardStreams, D
   return true;
 }
 
-// COM, which the shell's handlers of ShellExecuteExW may use, for the length
-// of one call on this thread; a thread that has COM already keeps it.
-class ComForThisCall {
- public:
-  ComForThisCall() : initialized_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED |
-                                                                         COINIT_DISABLE_OLE1DDE))) {}
-  ~ComForThisCall() {
-    if (initialized_) ::CoUninitialize();
-  }
-  ComForThisCall(const ComForThisCall&) = delete;
-  ComForThisCall& operator=(const ComForThisCall&) = delete;
-
- private:
-  bool initialized_;
-};
-
 TLaunchResult StartElevated(const TLaunchRequest& request) {
   const UnicodeString program = ProgramFile(request.FileName);
   if (program.empty() || !IsPlainFile(program)) return Failed(u"The program is missing: " + request.FileName);
@@ -210,7 +185,8 @@ TLaunchResult StartElevated(const TLaunchRequest& request) {
     return Failed(u"The working folder is missing: " + request.Directory);
   const UnicodeString parameters = JoinCommandLineArguments(request.Arguments);
 
-  ComForThisCall com;
+  // COM, which the shell's handlers of ShellExecuteExW may use.
+  TComApartment com;
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
   // The process's handle tells that a process was made; NOASYNC finishes
