@@ -1,8 +1,5 @@
 #include "FileHelpers.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "shell/Paths.h"
@@ -13,15 +10,7 @@ UnicodeString GetSpecialFolderPath(int Folder) {
   return path;
 }
 
-UnicodeString NormaliseFolder(const UnicodeString& Folder) {
-  if (Folder.empty()) return UnicodeString();
-  std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(ToFsPath(Folder), ec);
-  if (ec) path = ToFsPath(Folder);
-  UnicodeString text = Utf8ToString(path.lexically_normal().string());
-  while (text.size() > 1 && text.back() == PathDelim) text.pop_back();
-  return text;
-}
+UnicodeString NormaliseFolder(const UnicodeString& Folder) { return FullFolderPath(Folder); }
 
 bool HasPlainAttributes(uint32_t Attr) { return (Attr & ~faArchive) == 0; }
 

@@ -13,8 +13,9 @@
 UnicodeString GetSpecialFolderPath(int Folder);
 
 // A folder as the installation uses it: absolute (a relative one is taken
-// from the working folder), its "." and ".." resolved as text, without a
-// trailing separator. Empty text stays empty.
+// from the working folder), its "." and ".." resolved as text, with the
+// system's separators, without a trailing separator but for a root's own
+// ("/", "C:\"). Empty text stays empty.
 UnicodeString NormaliseFolder(const UnicodeString& Folder);
 
 // True for the attribute word of a plain file: the archive attribute alone

@@ -12,12 +12,12 @@
 #include "Dialogs.h"
 #include "FileHelpers.h"
 #include "core/Exceptions.h"
-#include "desktop/DesktopLauncher.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
 #include "files/SafeFile.h"
 #include "qx_SQLite3BlobReader.h"
 #include "shell/Files.h"
+#include "shell/Shortcuts.h"
 #include "shell/WindowLookup.h"
 
 // The open folders of a run: the two bases of the rows' destinations, the
@@ -140,8 +140,9 @@ auto TInstallationRun::BoundedStep(Step step) {
 UnicodeString InstallationSummary(int Walked, int RowCount) {
   UnicodeString text = u"Namestitev TAVO je končana, " + IntToStr(Walked) + u"/" + IntToStr(RowCount) +
                        u" datotek je razpakirano!\rNa namizju v mapi QX sistemi - TAVO so na voljo programi.";
-  // The suite's programs are Windows programs: here they run through Wine.
-  if (!IsWineOnPath()) text += u"\rZa zagon programov TAVO je potreben Wine, ki ni nameščen.";
+  // The suite's programs are Windows programs: on Linux they run through
+  // Wine.
+  if (!CanStartWindowsPrograms()) text += u"\rZa zagon programov TAVO je potreben Wine, ki ni nameščen.";
   return text;
 }
 

@@ -31,9 +31,11 @@ constexpr size_t kMaxDirLength = 260;
 
 std::vector<UnicodeString> TargetFolderChoices() {
   std::vector<UnicodeString> folders;
+#if !defined(_WIN32)
   const char* home = std::getenv("HOME");
   if (platform::IsUserAnAdmin() == 0 && home != nullptr && home[0] == '/')
     folders.push_back(NormaliseFolder(Utf8ToString(home)) + u"/.local/opt/QX sistemi");
+#endif
   for (const char16_t* folder : DefaultTargetFolders) folders.emplace_back(folder);
   return folders;
 }

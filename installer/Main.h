@@ -21,12 +21,20 @@
 // of the program's own messages (controls/Controls.h).
 inline constexpr uint32_t WM_AUTORUN = WM_USER + 1;
 
-// The two system folders offered as the target of the installation.
+// The two system folders offered as the target of the installation: on
+// Windows the folder of programs' shared data, which users may create in,
+// first, then that of 32-bit programs.
+#if defined(_WIN32)
+inline constexpr const char16_t* DefaultTargetFolders[] = {u"C:\\ProgramData\\QX sistemi",
+                                                           u"C:\\Program Files (x86)\\QX sistemi"};
+#else
 inline constexpr const char16_t* DefaultTargetFolders[] = {u"/var/opt/QX sistemi", u"/opt/QX sistemi"};
-// The folders offered, the first selected: for an administrator the system
+#endif
+// The folders offered, the first selected. On Windows the two system
+// folders, for every user. On Linux, for an administrator the system
 // folders; for any other user first a folder of the user's own that the
-// user can create ($HOME/.local/opt/QX sistemi), as the suite's home system
-// offers a folder that users may create, then the system folders.
+// user can create ($HOME/.local/opt/QX sistemi), as Windows offers a folder
+// that users may create, then the system folders.
 std::vector<UnicodeString> TargetFolderChoices();
 
 class TMainTavoUpdateForm : public TForm, private IRunView {

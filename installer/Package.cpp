@@ -9,6 +9,7 @@
 #include "db/FieldTypes.h"
 #include "files/DirectoryListing.h"
 #include "files/FileAttributes.h"
+#include "files/FolderHandle.h"
 
 namespace {
 
@@ -68,6 +69,34 @@ bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 bool HasControl(std::u16string_view text) { return std::any_of(text.begin(), text.end(), IsControl); }
 
+#if defined(_WIN32)
+// The names that Windows keeps for devices, in any case and with any
+// extension ("nul.txt" is the device too).
+bool IsDeviceName(std::u16string_view name) {
+  std::u16string_view stem = name.substr(0, name.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+  const UnicodeString upper = UpperCaseAscii(UnicodeString(stem));
+  static constexpr std::u16string_view kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL"};
+  if (std::find(std::begin(kDevices), std::end(kDevices), upper) != std::end(kDevices)) return true;
+  return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) && upper[3] >= u'1' &&
+         upper[3] <= u'9';
+}
+#endif
+
+// A name that this system's file systems take as the name of one plain
+// entry. On Windows that excludes the characters Windows refuses in names,
+// a name that ends in a full stop or a blank (Windows would drop them, so
+// that the name meant another file), and the device names.
+bool IsEntryNameHere(std::u16string_view name) {
+  if (!IsNameOfOneEntry(name)) return false;
+#if defined(_WIN32)
+  if (name.find_first_of(u"<>\"|?*") != std::u16string_view::npos) return false;
+  if (name.back() == u'.' || name.back() == u' ') return false;
+  if (IsDeviceName(name)) return false;
+#endif
+  return true;
+}
+
 // The row's own part below its base: true when it lies inside Base, with
 // its folders in Folders.
 bool OwnFolders(const UnicodeString& Expanded, const UnicodeString& Base, std::vector<UnicodeString>& Folders) {
@@ -83,7 +112,10 @@ bool OwnFolders(const UnicodeString& Expanded, const UnicodeString& Base, std::v
     if (end == std::u16string_view::npos) end = rest.size();
     const std::u16string_view part = rest.substr(start, end - start);
     if (part == u".." || HasControl(part)) return false;
-    if (!part.empty() && part != u".") Folders.emplace_back(part);
+    if (!part.empty() && part != u".") {
+      if (!IsEntryNameHere(part)) return false;
+      Folders.emplace_back(part);
+    }
     start = end + 1;
   }
   return true;
@@ -111,7 +143,7 @@ UnicodeString Printable(const UnicodeString& Text) {
 bool CheckRowDestination(const UnicodeString& DestDir, const UnicodeString& DestName, const UnicodeString& App,
                          const UnicodeString& UserDesktop, TRowDestination& Destination) {
   if (DestName.empty() || DestName == u"." || DestName == u".." || DestName.find(u'/') != UnicodeString::npos ||
-      DestName.find(kPackageDelim) != UnicodeString::npos || HasControl(DestName))
+      DestName.find(kPackageDelim) != UnicodeString::npos || HasControl(DestName) || !IsEntryNameHere(DestName))
     return false;
   const std::u16string_view dir(DestDir);
   TRowDestination::TBase base;
@@ -139,7 +171,10 @@ UnicodeString InvalidRowMessage(const UnicodeString& PackageName, const UnicodeS
 UnicodeString ExpandDestDir(const UnicodeString& DestDir, const UnicodeString& App,
                             const UnicodeString& UserDesktop) {
   UnicodeString folder = DestDir;
-  std::replace(folder.begin(), folder.end(), kPackageDelim, PathDelim);
+  // On Windows "/" separates folders too.
+  for (char16_t& c : folder) {
+    if (c == kPackageDelim || PathDelimiters.find(c) != std::u16string_view::npos) c = PathDelim;
+  }
   ReplaceFirst(folder, u"{app}", App);
   ReplaceFirst(folder, u"{userdesktop}", UserDesktop);
   return folder;

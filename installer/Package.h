@@ -69,7 +69,11 @@ struct TRowDestination {
 //     "\" or control characters;
 //   - DESTDIR expanded as ExpandDestDir does lies inside App (for "{app}")
 //     or inside UserDesktop (for "{userdesktop}"), and no folder of the
-//     row's own part below it is "..", or holds a control character.
+//     row's own part below it is "..", or holds a control character;
+//   - on Windows DESTNAME and those folders are names Windows keeps as
+//     they are: without ":" (a stream of a file), "<", ">", `"`, "|", "?"
+//     or "*", not ending in "." or a blank, and no device name (CON, NUL,
+//     COM1, ...).
 // App and UserDesktop are normalised folders (NormaliseFolder), neither
 // empty. On acceptance Destination tells where the row writes ("." and
 // empty parts of its own folders left out).
@@ -84,10 +88,11 @@ UnicodeString InvalidRowMessage(const UnicodeString& PackageName, const UnicodeS
 // The refusal of a package for another reason (Reason: one sentence).
 UnicodeString InvalidPackageMessage(const UnicodeString& PackageName, const UnicodeString& Reason);
 
-// The destination folder of a row: DESTDIR with the package's "\" turned
-// into the platform's separator, then its first "{app}" replaced by
-// App and its first "{userdesktop}" by UserDesktop (case counts). The
-// separators are turned first so that those two folders are kept as given.
+// The destination folder of a row: DESTDIR with the package's "\" (and on
+// Windows "/" as well) turned into the platform's separator, then its first
+// "{app}" replaced by App and its first "{userdesktop}" by UserDesktop (case
+// counts). The separators are turned first so that those two folders are
+// kept as given.
 UnicodeString ExpandDestDir(const UnicodeString& DestDir, const UnicodeString& App,
                             const UnicodeString& UserDesktop);
 

@@ -1,28 +1,29 @@
 #include "Settings.h"
 
-#include <cstdlib>
-
 #include "files/DirectoryListing.h"
+#include "shell/Environment.h"
 
 namespace {
 
 const char16_t* const kShippedPackagePassword = u"738196";
 
-// The variable's value; "" when it is unset.
-UnicodeString EnvironmentText(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? UnicodeString() : Utf8ToString(value);
-}
+// The variable that names the user's home folder, where the maker keeps the
+// build tree.
+#if defined(_WIN32)
+const char* const kHomeVariable = "USERPROFILE";
+#else
+const char* const kHomeVariable = "HOME";
+#endif
 
 }  // namespace
 
 UnicodeString PackagePassword() {
-  const UnicodeString value = EnvironmentText(PackagePasswordVariable);
+  const UnicodeString value = EnvironmentVariable(PackagePasswordVariable);
   return value.empty() ? UnicodeString(kShippedPackagePassword) : value;
 }
 
 UnicodeString BuildRoot() {
-  UnicodeString value = EnvironmentText(BuildRootVariable);
-  if (value.empty()) value = EnvironmentText("HOME");
+  UnicodeString value = EnvironmentVariable(BuildRootVariable);
+  if (value.empty()) value = EnvironmentVariable(kHomeVariable);
   return ExcludeTrailingPathDelimiter(value);
 }

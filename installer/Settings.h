@@ -18,6 +18,7 @@ UnicodeString PackagePassword();
 
 // The folder that holds the suite's build tree ("Projekti", "Orodja"):
 // $TAVO_BUILD_ROOT when it is set and not empty, else the user's home
-// folder ($HOME), where the maker keeps the build tree; without a trailing
+// folder, where the maker keeps the build tree ($HOME on Linux,
+// %USERPROFILE% on Windows, such as "C:\Users\maker"); without a trailing
 // separator.
 UnicodeString BuildRoot();

@@ -47,9 +47,11 @@ struct FileCopy {
 };
 
 // The per-user folder, made when missing and opened without following a
-// link: a real folder that belongs to the user and that other users cannot
-// write to, since the program started from it is the one just copied there.
-// Its parents may be links (a home on another disk).
+// link. The program started from it is the one just copied there: on Linux
+// it must be a real folder that belongs to the user and that other users
+// cannot write to; on Windows it is no reparse point either, and the
+// profile's own permissions keep other users out of it. Its parents may be
+// links (a home on another disk).
 TFolderHandle OpenPerUserFolder() {
   TFolderHandle folder;
   try {
@@ -57,9 +59,11 @@ TFolderHandle OpenPerUserFolder() {
   } catch (const EFileSystemError& e) {
     throw EOSError(u"Mape " + PerUserFolder() + u" ni možno kreirati!\n\n" + e.Reason());
   }
+#if !defined(_WIN32)
   if (!folder.OwnedByCurrentUser() || folder.OthersMayWrite())
     throw EOSError(u"Mape " + PerUserFolder() +
                    u" ni možno uporabiti!\n\nThe folder belongs to another user, or other users may write to it.");
+#endif
   return folder;
 }
 

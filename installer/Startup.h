@@ -55,18 +55,28 @@ enum class TStartupEnd {
 TStartupEnd RunStartupSequence();
 
 // The relocation alone: false when the program already runs from the
-// per-user folder; else the copies are made, the copy is started with the
-// command-line tail, and the answer is true. In the unattended mode the
-// copy is waited for, and its exit status kept in HandOverExitStatus.
+// per-user folder; else the folder is made, the copies are made, the copy
+// is started by its full path with the command-line tail, and the answer is
+// true. In the unattended mode the copy is waited for, and its exit status
+// kept in HandOverExitStatus.
+//
+// The per-user folder is opened without following a link: on Linux it must
+// be a real folder of the user's own that others cannot write to; on
+// Windows it must be no reparse point (the profile's own permissions keep
+// other users out of it).
 bool RelocateIntoPerUserFolder();
 
 // The elevation offer alone: asks "Zaženi aplikacijo kot skrbnik?" when the
 // process lacks administrator rights; on Yes starts the elevated copy of
-// the per-user folder with the command-line tail, for this user (RunElevated
-// hands over the user's home, folders, desktop, display and user id, so the
-// copy finds itself in this user's per-user folder and does not relocate
-// again), and answers true once the copy runs. When the copy cannot be
-// started (no pkexec, no authentication agent, the dialog dismissed, pkexec
-// status 126 or 127, the copy ended at once) a warning says so and why, and
-// the answer is false: the start-up goes on without elevation, as after No.
+// the per-user folder with the command-line tail, for this user,
+// and answers true once the copy runs. On Linux RunElevated hands over the
+// user's home, folders, desktop, display and user id, so the copy finds
+// itself in this user's per-user folder and does not relocate again; on
+// Windows the elevated copy runs as the same user through User Account
+// Control and has the same folders. When the copy cannot be started (on
+// Linux: no pkexec, no authentication agent, the dialog dismissed, pkexec
+// status 126 or 127, the copy ended at once; on Windows: the prompt
+// declined, or the system could not start it) a warning says so and why,
+// and the answer is false: the start-up goes on without elevation, as after
+// No.
 bool OfferElevation();

@@ -12,9 +12,13 @@
 #include "shell/CommandLine.h"
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
   // The command line as it was given, before the window system takes its
-  // own options out.
+  // own options out. Windows keeps it for the program in UTF-16, where
+  // main's arguments are in the ANSI code page: there the parameters are
+  // read from the system.
   SetProcessArguments(argc, argv);
+#endif
   const bool unattended = UnattendedRequested();
   LocalizeDialogTexts();
 

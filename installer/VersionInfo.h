@@ -1,6 +1,9 @@
-// The version of a program file. The installer carries its own version,
-// four numbers joined by full stops, in the build (the project's version);
-// other files have none here.
+// The version of a program file, four numbers joined by full stops. On
+// Windows it is the string "FileVersion" of the file's version resource
+// (win32/VersionInfoWin32.cpp); the installer's own resource carries the
+// project's version. Linux programs have no such resource: there the
+// installer knows its own version from the build, and other files have
+// none.
 #pragma once
 
 #include "text/UnicodeText.h"

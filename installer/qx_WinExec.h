@@ -16,13 +16,17 @@ inline constexpr int SW_SHOW = 5;
 bool RunProgram(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
                 int ShowCommand);
 // As RunProgram, with administrator rights through the system's elevation
-// prompt (pkexec), for the user of this process: the program gets this
-// user's home, folders, desktop, display and user id (see
-// UserSessionEnvironment), not root's. True once the program signalled
-// that it runs (it calls SignalLaunchStarted); false when there is no
-// elevation helper, the user declines the prompt, no authentication agent
-// runs, or the program cannot be started or ends before it signalled.
-// Then the reason, in English, goes to FailureReason when one is given.
+// prompt, for the user of this process. On Windows that is User Account
+// Control (ShellExecuteExW with the verb "runas"): true once the system
+// made the program's process; false when the user declines the prompt
+// (ERROR_CANCELLED) or the program cannot be started. On Linux it is
+// pkexec, and the program gets this user's home, folders, desktop, display
+// and user id (see UserSessionEnvironment), not root's: true once the
+// program signalled that it runs (it calls SignalLaunchStarted); false when
+// there is no elevation helper, the user declines the prompt, no
+// authentication agent runs, or the program cannot be started or ends
+// before it signalled. On failure the reason, in English, goes to
+// FailureReason when one is given.
 bool RunElevated(const UnicodeString& FileName, const UnicodeString& Params, const UnicodeString& Directory,
                  int ShowCommand, UnicodeString* FailureReason = nullptr);
 
