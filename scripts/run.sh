@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # The main job: installs what is needed, builds, and starts the installer.
 #
-#   scripts/run.sh [PACKAGE.db3] [installer parameters ...]
+#   scripts/run.sh [--windows] [PACKAGE.db3] [installer parameters ...]
 #
 # With a package, that package is placed beside the program. Without one, a
 # demo package is prepared from a generated demo build tree (once). With a
 # display the installer's window opens; without one the installation runs
 # unattended into a temporary folder and prints its summary.
+#
+# --windows runs the Windows build, UpdateTAVO.exe, under Wine instead, on
+# the same package, in a Wine prefix of its own (build-win/wine/run-prefix,
+# with Wine's Tahoma). Without a display, its unattended installation goes
+# to C:\QX-demo inside that prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+WINDOWS=0
+if [ "${1:-}" = "--windows" ]; then
+  WINDOWS=1
+  shift
+fi
 scripts/setup.sh
 scripts/build.sh
 
@@ -28,6 +38,10 @@ elif [ ! -f "$PACKAGE" ]; then
     "create table FILES(DESTDIR text, DESTNAME text, FLAGS text, ATTRIBS text, COMPONENTS text, FILE blob)"
   TAVO_BUILD_ROOT="$PWD/build/demo/tree" QT_QPA_PLATFORM=offscreen \
     "$PROGRAM" /PREPARE /SUPPRESSMSGBOXES
+fi
+
+if [ "$WINDOWS" = 1 ]; then
+  exec scripts/run-wine.sh "$PACKAGE" "$@"
 fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

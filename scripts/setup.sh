@@ -21,6 +21,9 @@ PACKAGES=(
   # and Wine to run its programs
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev patch
   wine wine64
+  # the Slovenian locale that the Windows installer's tests run Wine in
+  # (compiled into the build folder with localedef)
+  locales
 )
 if ! command -v npm >/dev/null 2>&1; then
   PACKAGES+=(nodejs npm)
