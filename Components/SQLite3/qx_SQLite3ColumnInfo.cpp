@@ -3,7 +3,9 @@
 // and autoincrement lookups.
 #include "qx_SQLite3ColumnInfo.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -23,21 +25,46 @@ UnicodeString QuoteIdentifier(const UnicodeString& name) {
   return quoted + u"\"";
 }
 
+// The declared type upper-cased for the type tests, which look only for
+// ASCII words and numbers: a narrow copy in which every other unit becomes
+// DEL, a byte that no word or number holds and that trimming keeps.
+std::string UpperAsciiType(std::u16string_view type) {
+  std::string out(type.size(), '\x7f');
+  for (size_t i = 0; i < type.size(); ++i) {
+    const char16_t c = type[i];
+    if (c < 0x80) out[i] = static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
+  }
+  return out;
+}
+
+// The text without the control characters and spaces at its ends.
+std::string_view TrimAscii(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return text.substr(b, e - b);
+}
+
 // The text between the first "(" and the next ")" (to the end without
 // one), trimmed; false when there is no "(".
-bool Parenthesised(const UnicodeString& text, UnicodeString& inner) {
-  const size_t open = text.find(u'(');
-  if (open == UnicodeString::npos) return false;
-  const size_t close = text.find(u')', open + 1);
-  inner = Trim(text.substr(open + 1, close == UnicodeString::npos ? UnicodeString::npos : close - open - 1));
+bool Parenthesised(std::string_view text, std::string_view& inner) {
+  const size_t open = text.find('(');
+  if (open == std::string_view::npos) return false;
+  const size_t close = text.find(')', open + 1);
+  inner = TrimAscii(text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
   return true;
 }
 
-// A length, precision or scale: a whole decimal number, or nothing. Very
-// large numbers are capped so that buffers of such a size stay countable.
-bool ReadSize(const UnicodeString& text, int& value) {
+// A length, precision or scale: a whole decimal number (a "+" may lead),
+// or nothing. Very large numbers are capped so that buffers of such a size
+// stay countable.
+bool ReadSize(std::string_view text, int& value) {
+  text = TrimAscii(text);
+  if (text.empty() || text.size() > 22) return false;
+  if (text.front() == '+') text.remove_prefix(1);
   int64_t v = 0;
-  if (!TryStrToInt64(Trim(text), v)) return false;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return false;
   constexpr int64_t kMaxSize = 0x1FFFFFFF;
   value = static_cast<int>(v < 0 ? 0 : (v > kMaxSize ? kMaxSize : v));
   return true;
@@ -239,21 +266,21 @@ void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, b
   }
 
   // Every test that holds sets the type, replacing what an earlier one set.
-  const UnicodeString U = UpperCaseAscii(T);
-  auto has = [&U](const char16_t* part) { return Contains(U, part); };
+  const std::string U = UpperAsciiType(T);
+  auto has = [&U](std::string_view part) { return U.find(part) != std::string::npos; };
   TFieldType type = FieldDef.DataType();
-  if (storage == SQLiteStorage::Integer || has(u"INT")) type = ftLargeint;
-  if (has(u"INTEGER")) type = ColumnInfo.AutoInc ? ftAutoInc : ftInteger;
-  if (has(u"SMALLINT") || has(u"TINYINT") || has(u"BIT")) type = ftSmallint;
-  if (storage == SQLiteStorage::Float || has(u"REAL") || has(u"FLOAT")) type = ftFloat;
-  if (has(u"NUMERIC") || has(u"DECIMAL")) {
+  if (storage == SQLiteStorage::Integer || has("INT")) type = ftLargeint;
+  if (has("INTEGER")) type = ColumnInfo.AutoInc ? ftAutoInc : ftInteger;
+  if (has("SMALLINT") || has("TINYINT") || has("BIT")) type = ftSmallint;
+  if (storage == SQLiteStorage::Float || has("REAL") || has("FLOAT")) type = ftFloat;
+  if (has("NUMERIC") || has("DECIMAL")) {
     if (BcdMapping) {
       type = ftFMTBcd;
       FieldDef.SetPrecision(15);
       FieldDef.SetSize(4);
-      UnicodeString inner;
-      const size_t comma = Parenthesised(U, inner) ? inner.find(u',') : UnicodeString::npos;
-      if (comma != UnicodeString::npos) {
+      std::string_view inner;
+      const size_t comma = Parenthesised(U, inner) ? inner.find(',') : std::string_view::npos;
+      if (comma != std::string_view::npos) {
         int precision = 0, scale = 0;
         if (ReadSize(inner.substr(0, comma), precision)) FieldDef.SetPrecision(precision);
         if (ReadSize(inner.substr(comma + 1), scale)) FieldDef.SetSize(scale);
@@ -262,20 +289,20 @@ void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, b
       type = ftFloat;
     }
   }
-  if (has(u"CURRENCY") || has(u"MONEY")) type = ftCurrency;
-  if (storage == SQLiteStorage::Text || has(u"TEXT") || has(u"CLOB")) type = has(u"WIDE") ? ftWideMemo : ftMemo;
-  if (has(u"CHAR")) {
-    type = has(u"WIDE") ? ftWideString : ftString;
+  if (has("CURRENCY") || has("MONEY")) type = ftCurrency;
+  if (storage == SQLiteStorage::Text || has("TEXT") || has("CLOB")) type = has("WIDE") ? ftWideMemo : ftMemo;
+  if (has("CHAR")) {
+    type = has("WIDE") ? ftWideString : ftString;
     int size = 0;
-    UnicodeString inner;
+    std::string_view inner;
     if (Parenthesised(U, inner) && !ReadSize(inner, size)) size = 0;
     FieldDef.SetSize(size == 0 ? 1 : size);
   }
-  if (has(u"IMAGE") || has(u"PIC") || has(u"BLOB")) type = ftBlob;
-  if (has(u"DATE")) type = ftDate;
-  if (has(u"TIME")) type = ftTime;
-  if (has(u"DATETIME")) type = ftDateTime;
-  if (has(u"TIMESTAMP")) type = ftTimeStamp;
-  if (has(u"BOOL")) type = ftBoolean;
+  if (has("IMAGE") || has("PIC") || has("BLOB")) type = ftBlob;
+  if (has("DATE")) type = ftDate;
+  if (has("TIME")) type = ftTime;
+  if (has("DATETIME")) type = ftDateTime;
+  if (has("TIMESTAMP")) type = ftTimeStamp;
+  if (has("BOOL")) type = ftBoolean;
   FieldDef.SetDataType(type);
 }

@@ -57,7 +57,11 @@ void TComponent::FreeNotification(TComponent* AComponent) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
-  if (AComponent == nullptr) return;
+  // The two lists hold each other (FreeNotification adds to both, and this
+  // removes from both): with this one empty, neither holds the other. A
+  // component that asked for no notification is the usual case, met for
+  // every sibling of every component that goes.
+  if (AComponent == nullptr || FFreeNotifies.empty()) return;
   FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
                       FFreeNotifies.end());
   auto& other = AComponent->FFreeNotifies;
@@ -85,9 +89,15 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
-  // Pass it on to the owned components (a copy: handlers may change the list).
-  std::vector<TComponent*> owned = FComponents;
-  for (auto rit = owned.rbegin(); rit != owned.rend(); ++rit) {
-    if (*rit != AComponent) (*rit)->Notification(AComponent, Operation);
+  // Pass it on to the owned components, last first. A handler may free or
+  // remove components: the position is kept within the list as it is after
+  // each call, so that a component gone from it is never called, and no
+  // copy of the list is made for each notification.
+  size_t i = FComponents.size();
+  while (i > 0) {
+    --i;
+    TComponent* owned = FComponents[i];
+    if (owned != AComponent) owned->Notification(AComponent, Operation);
+    if (i > FComponents.size()) i = FComponents.size();
   }
 }

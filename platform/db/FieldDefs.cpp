@@ -6,9 +6,8 @@
 #include "db/Fields.h"
 #include "text/CaseMap.h"
 
-bool SameFieldName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
+bool SameFieldNameFrom(std::u16string_view a, std::u16string_view b, size_t from) {
+  for (size_t i = from; i < a.size(); ++i)
     if (a[i] != b[i] && CharUpperUnit(a[i]) != CharUpperUnit(b[i])) return false;
   return true;
 }
@@ -59,7 +58,7 @@ TFieldDef& TFieldDefs::AddFieldDef() {
 TFieldDef& TFieldDefs::Add(const UnicodeString& name, TFieldType dataType, int size, bool required) {
   if (!name.empty() && IndexOf(name) >= 0) DatabaseErrorFmt(SDuplicateName, {name, ClassName()});
   TFieldDef& def = AddFieldDef();
-  def.SetName(name);
+  def.FName = name;  // checked above
   def.SetDataType(dataType);
   def.SetSize(size);
   def.SetRequired(required);
@@ -67,8 +66,10 @@ TFieldDef& TFieldDefs::Add(const UnicodeString& name, TFieldType dataType, int s
 }
 
 int TFieldDefs::IndexOf(const UnicodeString& name) const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (SameFieldName(FItems[i]->Name(), name)) return static_cast<int>(i);
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const UnicodeString& item = FItems[i]->Name();
+    if (item.size() == name.size() && SameFieldName(item, name)) return static_cast<int>(i);
+  }
   return -1;
 }
 

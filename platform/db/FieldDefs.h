@@ -53,6 +53,8 @@ class TFieldDef {
   TField* CreateField(TComponent* owner, TDataSet* dataset) const;
 
  private:
+  // TFieldDefs::Add names a new definition after its own duplicate check.
+  friend class TFieldDefs;
   TFieldDefs* FOwner;
   UnicodeString FName;
   TFieldType FDataType = ftUnknown;
@@ -88,5 +90,19 @@ class TFieldDefs {
   std::vector<std::unique_ptr<TFieldDef>> FItems;
 };
 
-// Equality of names as the framework compares them: ignoring case.
-bool SameFieldName(std::u16string_view a, std::u16string_view b);
+// Equality of names as the framework compares them: ignoring case. Inline,
+// as datasets compare names in loops; a unit outside ASCII goes to the
+// system's case mapping, out of line.
+bool SameFieldNameFrom(std::u16string_view a, std::u16string_view b, size_t from);
+inline bool SameFieldName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i], y = b[i];
+    if (x == y) continue;
+    // Two ASCII units differ unless they are one letter in two cases.
+    if ((x | y) >= 0x80) return SameFieldNameFrom(a, b, i);
+    const char16_t folded = x | 0x20;
+    if (folded != (y | 0x20) || folded < u'a' || folded > u'z') return false;
+  }
+  return true;
+}

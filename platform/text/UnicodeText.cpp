@@ -4,15 +4,18 @@
 #include <cstring>
 
 UnicodeString Utf8ToString(std::string_view s) {
-  UnicodeString out;
-  out.reserve(s.size());
+  // A byte of UTF-8 never gives more than one UTF-16 unit (a four-byte
+  // sequence gives two): the text is written into a buffer of the byte
+  // count and cut to what was written.
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
+  UnicodeString out(n, u'\0');
+  char16_t* d = out.data();
   size_t i = 0;
   while (i < n) {
     unsigned c = p[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char16_t>(c));
+      *d++ = static_cast<char16_t>(c);
       ++i;
       continue;
     }
@@ -21,7 +24,7 @@ UnicodeString Utf8ToString(std::string_view s) {
     if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
     else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
     else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
-    else { out.push_back(u'\uFFFD'); ++i; continue; }
+    else { *d++ = u'\uFFFD'; ++i; continue; }
     bool ok = true;
     size_t j = 1;
     for (; ok && j <= static_cast<size_t>(extra); ++j) {
@@ -29,19 +32,20 @@ UnicodeString Utf8ToString(std::string_view s) {
       cp = (cp << 6) | (p[i + j] & 0x3F);
     }
     if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(u'\uFFFD');
+      *d++ = u'\uFFFD';
       ++i;  // resynchronise on the next byte
       continue;
     }
     i += static_cast<size_t>(extra) + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *d++ = static_cast<char16_t>(cp);
     }
   }
+  out.resize(static_cast<size_t>(d - out.data()));
   return out;
 }
 
