@@ -4,6 +4,8 @@
 #include "qx_SQLite3ColumnInfo.h"
 
 #include <charconv>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,48 @@ std::string UpperAsciiType(std::u16string_view type) {
     if (c < 0x80) out[i] = static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
   }
   return out;
+}
+
+// The words of a declared type that decide its field type, one bit each.
+enum TypeWord : uint32_t {
+  twInt = 1u << 0, twInteger = 1u << 1, twSmallint = 1u << 2, twTinyint = 1u << 3, twBit = 1u << 4,
+  twReal = 1u << 5, twFloat = 1u << 6, twNumeric = 1u << 7, twDecimal = 1u << 8, twCurrency = 1u << 9,
+  twMoney = 1u << 10, twText = 1u << 11, twClob = 1u << 12, twWide = 1u << 13, twChar = 1u << 14,
+  twImage = 1u << 15, twPic = 1u << 16, twBlob = 1u << 17, twDate = 1u << 18, twTime = 1u << 19,
+  twDatetime = 1u << 20, twTimestamp = 1u << 21, twBool = 1u << 22,
+};
+
+// Which of the words the upper-cased type holds anywhere (as a part of a
+// longer word too), in one pass over it: at each place only the words that
+// begin with its letter are tried.
+uint32_t TypeWordsIn(std::string_view type) {
+  struct Word {
+    std::string_view text;
+    TypeWord word;
+  };
+  // By first letter, A to W.
+  static constexpr Word kB[] = {{"BIT", twBit}, {"BLOB", twBlob}, {"BOOL", twBool}};
+  static constexpr Word kC[] = {{"CURRENCY", twCurrency}, {"CLOB", twClob}, {"CHAR", twChar}};
+  static constexpr Word kD[] = {{"DECIMAL", twDecimal}, {"DATE", twDate}, {"DATETIME", twDatetime}};
+  static constexpr Word kF[] = {{"FLOAT", twFloat}};
+  static constexpr Word kI[] = {{"INT", twInt}, {"INTEGER", twInteger}, {"IMAGE", twImage}};
+  static constexpr Word kM[] = {{"MONEY", twMoney}};
+  static constexpr Word kN[] = {{"NUMERIC", twNumeric}};
+  static constexpr Word kP[] = {{"PIC", twPic}};
+  static constexpr Word kR[] = {{"REAL", twReal}};
+  static constexpr Word kS[] = {{"SMALLINT", twSmallint}};
+  static constexpr Word kT[] = {{"TINYINT", twTinyint}, {"TEXT", twText}, {"TIME", twTime}, {"TIMESTAMP", twTimestamp}};
+  static constexpr Word kW[] = {{"WIDE", twWide}};
+  static constexpr std::span<const Word> kByLetter[] = {
+      {}, kB, kC, kD, {}, kF, {}, {}, kI, {}, {}, {}, kM, kN, {}, kP, {}, kR, kS, kT, {}, {}, kW};
+  uint32_t found = 0;
+  for (size_t at = 0; at < type.size(); ++at) {
+    const unsigned letter = static_cast<unsigned char>(type[at]) - 'A';
+    if (letter >= std::size(kByLetter)) continue;
+    for (const Word& w : kByLetter[letter])
+      if (type.compare(at, w.text.size(), w.text) == 0) found |= w.word;
+  }
+  return found;
 }
 
 // The text without the control characters and spaces at its ends.
@@ -102,21 +146,42 @@ void SetConstraints(TSQLite3ColumnInfo& info, TSQLite3Stmt& stmt) {
   stmt.Database()->ColumnLookups().Lookup(*stmt.Database(), info);
 }
 
+// A text of the engine's column metadata as UTF-16, converted once for a
+// run of columns that share it: the columns of one table share its schema
+// and table names, and often their declared type.
+class TColumnText {
+ public:
+  const UnicodeString& Of(const char* raw) {
+    if (raw == nullptr) raw = "";
+    if (FRaw != raw) {
+      FRaw = raw;
+      FText = Utf8ToString(FRaw);
+    }
+    return FText;
+  }
+
+ private:
+  std::string FRaw;
+  UnicodeString FText;
+};
+
 }  // namespace
 
 void GetColumnsInfo(TSQLite3Stmt& Stmt, TSQLite3ColumnsInfo& ColumnsInfo) {
+  sqlite3_stmt* handle = Stmt.Handle();
   // One pass: each schema's cookie is read once for all the columns.
   if (Stmt.Database() != nullptr) Stmt.Database()->ColumnLookups().BeginPass();
+  TColumnText declType, tableName, schemaName;
   for (size_t i = 0; i < ColumnsInfo.size(); ++i) {
     const int index = static_cast<int>(i);
     // A fresh entry: nothing of an earlier open may survive.
     TSQLite3ColumnInfo info;
-    info.DeclType = Stmt.Column_DeclType(index);
-    info.SQLiteType = Stmt.Column_Type(index);
-    info.TableName = Stmt.Column_TableName(index);
-    info.OriginName = Stmt.Column_OriginName(index);
-    info.Name = Stmt.Column_Name(index);
-    info.SchemaName = Stmt.Column_DatabaseName(index);
+    info.SQLiteType = Stmt.Column_Type(index);  // raises when the statement is not prepared
+    info.DeclType = declType.Of(sqlite3_column_decltype(handle, index));
+    info.TableName = tableName.Of(sqlite3_column_table_name(handle, index));
+    info.OriginName = Utf8ToString(sqlite3_column_origin_name(handle, index));
+    info.Name = Utf8ToString(sqlite3_column_name(handle, index));
+    info.SchemaName = schemaName.Of(sqlite3_column_database_name(handle, index));
     if (info.DeclType.empty()) {
       switch (info.SQLiteType) {
         case SQLiteStorage::Integer: info.DeclType = u"bigint"; break;
@@ -146,8 +211,14 @@ void TSQLite3ColumnLookupCache::Lookup(TSQLite3Database& Database, TSQLite3Colum
   // The entries are looked up again after every lookup statement: its step
   // may have cleared the cache (a statement prepared again), and then the
   // answer is used once and not kept.
-  CheckCookie(Database, schemaName);
-  Table* table = FindTable(schemaName, tableName);
+  Table* table = nullptr;
+  if (FLastTable != nullptr && FLastTablePass == FPass && tableName == FLastTableName &&
+      schemaName == FLastSchemaName) {
+    table = FLastTable;  // the schema's cookie was read in this pass
+  } else {
+    CheckCookie(Database, schemaName);
+    table = FindTable(schemaName, tableName);
+  }
   Table read;
   if (table == nullptr) {
     TSQLite3Stmt lookup(&Database);
@@ -159,6 +230,14 @@ void TSQLite3ColumnLookupCache::Lookup(TSQLite3Database& Database, TSQLite3Colum
     table = &read;
     if (auto it = FSchemas.find(schemaName); it != FSchemas.end())
       table = &(it->second.tables[tableName] = std::move(read));
+  }
+  if (table != &read) {
+    if (table != FLastTable) {
+      FLastTable = table;
+      FLastSchemaName = schemaName;
+      FLastTableName = tableName;
+    }
+    FLastTablePass = FPass;
   }
   if (auto column = table->columns.find(ColumnInfo.OriginName); column != table->columns.end()) {
     ColumnInfo.NotNull = column->second.notNull;
@@ -191,10 +270,14 @@ void TSQLite3ColumnLookupCache::CheckCookie(TSQLite3Database& Database, const Un
   if (!ReadCookie(Database.Handle(), SchemaName, entry.cookieReader, cookie)) {
     // Nothing to compare with: the next pass reads everything again.
     entry.tables.clear();
+    FLastTable = nullptr;
     entry.hasCookie = false;
     return;
   }
-  if (!entry.hasCookie || cookie != entry.cookie) entry.tables.clear();
+  if (!entry.hasCookie || cookie != entry.cookie) {
+    entry.tables.clear();
+    FLastTable = nullptr;
+  }
   entry.hasCookie = true;
   entry.cookie = cookie;
 }
@@ -267,13 +350,14 @@ void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, b
 
   // Every test that holds sets the type, replacing what an earlier one set.
   const std::string U = UpperAsciiType(T);
-  auto has = [&U](std::string_view part) { return U.find(part) != std::string::npos; };
+  const uint32_t words = TypeWordsIn(U);
+  auto has = [words](TypeWord word) { return (words & word) != 0; };
   TFieldType type = FieldDef.DataType();
-  if (storage == SQLiteStorage::Integer || has("INT")) type = ftLargeint;
-  if (has("INTEGER")) type = ColumnInfo.AutoInc ? ftAutoInc : ftInteger;
-  if (has("SMALLINT") || has("TINYINT") || has("BIT")) type = ftSmallint;
-  if (storage == SQLiteStorage::Float || has("REAL") || has("FLOAT")) type = ftFloat;
-  if (has("NUMERIC") || has("DECIMAL")) {
+  if (storage == SQLiteStorage::Integer || has(twInt)) type = ftLargeint;
+  if (has(twInteger)) type = ColumnInfo.AutoInc ? ftAutoInc : ftInteger;
+  if (has(twSmallint) || has(twTinyint) || has(twBit)) type = ftSmallint;
+  if (storage == SQLiteStorage::Float || has(twReal) || has(twFloat)) type = ftFloat;
+  if (has(twNumeric) || has(twDecimal)) {
     if (BcdMapping) {
       type = ftFMTBcd;
       FieldDef.SetPrecision(15);
@@ -289,20 +373,20 @@ void ColumnInfoToFieldDef(TSQLite3ColumnInfo& ColumnInfo, TFieldDef& FieldDef, b
       type = ftFloat;
     }
   }
-  if (has("CURRENCY") || has("MONEY")) type = ftCurrency;
-  if (storage == SQLiteStorage::Text || has("TEXT") || has("CLOB")) type = has("WIDE") ? ftWideMemo : ftMemo;
-  if (has("CHAR")) {
-    type = has("WIDE") ? ftWideString : ftString;
+  if (has(twCurrency) || has(twMoney)) type = ftCurrency;
+  if (storage == SQLiteStorage::Text || has(twText) || has(twClob)) type = has(twWide) ? ftWideMemo : ftMemo;
+  if (has(twChar)) {
+    type = has(twWide) ? ftWideString : ftString;
     int size = 0;
     std::string_view inner;
     if (Parenthesised(U, inner) && !ReadSize(inner, size)) size = 0;
     FieldDef.SetSize(size == 0 ? 1 : size);
   }
-  if (has("IMAGE") || has("PIC") || has("BLOB")) type = ftBlob;
-  if (has("DATE")) type = ftDate;
-  if (has("TIME")) type = ftTime;
-  if (has("DATETIME")) type = ftDateTime;
-  if (has("TIMESTAMP")) type = ftTimeStamp;
-  if (has("BOOL")) type = ftBoolean;
+  if (has(twImage) || has(twPic) || has(twBlob)) type = ftBlob;
+  if (has(twDate)) type = ftDate;
+  if (has(twTime)) type = ftTime;
+  if (has(twDatetime)) type = ftDateTime;
+  if (has(twTimestamp)) type = ftTimeStamp;
+  if (has(twBool)) type = ftBoolean;
   FieldDef.SetDataType(type);
 }

@@ -67,7 +67,10 @@ class TSQLite3ColumnLookupCache {
 
   // Forgets every answer and finalises the kept statements. The connection
   // calls it before its handle closes.
-  void Clear() noexcept { FSchemas.clear(); }
+  void Clear() noexcept {
+    FSchemas.clear();
+    FLastTable = nullptr;
+  }
   // Starts a pass over one result's columns: the first lookup of each
   // schema in the pass reads its cookie again.
   void BeginPass() noexcept { ++FPass; }
@@ -100,6 +103,12 @@ class TSQLite3ColumnLookupCache {
 
   std::map<UnicodeString, Schema> FSchemas;
   uint64_t FPass = 1;
+  // The table of the last lookup and its pass: the columns of one table
+  // follow each other, and find it again without searching the maps. Any
+  // clearing of the maps forgets it.
+  Table* FLastTable = nullptr;
+  uint64_t FLastTablePass = 0;
+  UnicodeString FLastSchemaName, FLastTableName;
 };
 
 // True when a statement (its text as the engine holds it) may change what

@@ -115,7 +115,7 @@ void TSQLite3Query::InternalInitFieldDefs() {
         default: type = ftWideString; size = 8192; break;
       }
     }
-    TFieldDef& def = FieldDefs().Add(name, type);
+    TFieldDef& def = FieldDefs().AddFreeName(name, type);  // free: the loop above made it so
     if (size != 0) def.SetSize(size);
     try {
       ColumnInfoToFieldDef(info, def, BcdMapping());

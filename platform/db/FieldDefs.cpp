@@ -65,6 +65,13 @@ TFieldDef& TFieldDefs::Add(const UnicodeString& name, TFieldType dataType, int s
   return def;
 }
 
+TFieldDef& TFieldDefs::AddFreeName(const UnicodeString& name, TFieldType dataType) {
+  TFieldDef& def = AddFieldDef();
+  def.FName = name;
+  def.SetDataType(dataType);
+  return def;
+}
+
 int TFieldDefs::IndexOf(const UnicodeString& name) const {
   for (size_t i = 0; i < FItems.size(); ++i) {
     const UnicodeString& item = FItems[i]->Name();

@@ -80,6 +80,9 @@ class TFieldDefs {
   TFieldDef& AddFieldDef();
   // A new named definition; refused like a rename when the name is taken.
   TFieldDef& Add(const UnicodeString& name, TFieldType dataType, int size = 0, bool required = false);
+  // The same for a name that the caller has just found free with IndexOf:
+  // the list is not searched a second time.
+  TFieldDef& AddFreeName(const UnicodeString& name, TFieldType dataType);
   // The index of the definition of that name, ignoring case; -1 for none.
   int IndexOf(const UnicodeString& name) const;
   TFieldDef* Find(const UnicodeString& name) const;
