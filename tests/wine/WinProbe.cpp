@@ -20,6 +20,8 @@
 //                                    child window (client coordinates of
 //                                    the window), saves the window's client
 //                                    area as a 24-bit BMP, and closes it
+//   qx_winprobe close CLASS MS       closes such a window as soon as it is
+//                                    there (WM_CLOSE), and prints "closed"
 //
 // Output is UTF-8. The status is 0 when every step succeeded.
 #include <windows.h>
@@ -215,17 +217,31 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
   return TRUE;
 }
 
-int Window(const wchar_t* className, int waitMs, const wchar_t* bmpPath) {
-  HWND window = nullptr;
-  for (int waited = 0;; waited += 100) {
-    window = FindWindowW(className, nullptr);
-    if (window != nullptr && IsWindowVisible(window) && GetWindowTextLengthW(window) > 0) break;
+// The visible window of the class once it has a caption (it is shown and
+// set up); null when none comes within waitMs milliseconds.
+HWND WaitForWindow(const wchar_t* className, int waitMs) {
+  for (int waited = 0;; waited += 50) {
+    HWND window = FindWindowW(className, nullptr);
+    if (window != nullptr && IsWindowVisible(window) && GetWindowTextLengthW(window) > 0) return window;
     if (waited >= waitMs) {
       PrintLine("no window");
-      return 1;
+      return nullptr;
     }
-    Sleep(100);
+    Sleep(50);
   }
+}
+
+int Close(const wchar_t* className, int waitMs) {
+  HWND window = WaitForWindow(className, waitMs);
+  if (window == nullptr) return 1;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  PrintLine("closed");
+  return 0;
+}
+
+int Window(const wchar_t* className, int waitMs, const wchar_t* bmpPath) {
+  HWND window = WaitForWindow(className, waitMs);
+  if (window == nullptr) return 1;
   // Let the window finish painting before it is read.
   Sleep(500);
   RECT client;
@@ -252,6 +268,7 @@ int main() {
   if (command == L"folders") return Folders();
   if (command == L"hold-window" && argc == 3) return HoldWindow(argv[2]);
   if (command == L"window" && argc == 5) return Window(argv[2], _wtoi(argv[3]), argv[4]);
+  if (command == L"close" && argc == 4) return Close(argv[2], _wtoi(argv[3]));
   std::fputs("qx_winprobe: unknown command\n", stderr);
   return 2;
 }

@@ -18,7 +18,11 @@ CHECK is one of:
               its client size, caption and controls; a screenshot is left
               in WINDOWS_BUILD_DIR/artifacts/installer-window.png;
   refusals    a window of one of the suite's classes is open, or the
-              package is hostile: status 1, and nothing written.
+              package is hostile: status 1, and nothing written;
+  close-during-run
+              the window is closed while an unattended installation of
+              large files runs: status 1, every file whole or absent, no
+              temporary file left, and no shortcuts made.
 
 All checks share one Wine prefix (WINDOWS_BUILD_DIR/wine/installer-prefix,
 made on first use, with Wine's Tahoma), drawn on an Xvfb that each check
@@ -545,8 +549,61 @@ def check_refusals(wine, work):
     print("refusals: an open window of the suite and a hostile package end with status 1, nothing written")
 
 
+def check_close_during_run(wine, work):
+    # Six module programs of 24 MiB of random bytes: the run takes seconds.
+    big = ["Lumar.exe", "Zavik.exe", "Pelin.exe", "Tromb.exe", "Nuvel.exe", "Moska.exe"]
+    package = sandbox.prepare_package(wine.linux_build, os.path.join(work, "linux"), big_files=big,
+                                      big_size=24 << 20)
+    # The size of each row's content: the whole file's size (the contents
+    # are too large for the hexadecimal export of package_contents).
+    r = subprocess.run([os.path.join(wine.linux_build, "bin", "qxsql"), "--json", "--password", sandbox.PASSWORD,
+                        package, "select DESTDIR, DESTNAME, length(Uncompress(FILE)) from FILES order by rowid"],
+                       check=True, capture_output=True, text=True)
+    rows = [json.loads(line) for line in r.stdout.splitlines()]
+    _, desktop = reset_installation(wine)
+    program = drop_folder(work, wine.windows_build, package)
+    installer = subprocess.Popen(["wine", program, "/SILENT", "/SUPPRESSMSGBOXES", "/DIR=" + TARGET],
+                                 env=wine.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        wine.probe("close", FORM_CLASS, "60000")
+        out, err = installer.communicate(timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        installer.kill()
+        fail("the installation did not stop after its window was closed")
+    finally:
+        if installer.poll() is None:
+            installer.kill()
+    text = (out + err).decode("utf-8", "replace")
+    if installer.returncode != 1:
+        fail(f"closing the window during the run ended with status {installer.returncode}, not 1:\n{text}")
+
+    # Every file is whole or absent; no temporary file is left; the run
+    # stopped before its end, so no desktop folder was made.
+    target = wine.unix_path(TARGET)
+    expected = {}
+    for dest_dir, dest_name, size in rows:
+        expected[os.path.join(installed_path(target, dest_dir), dest_name)] = int(size)
+    whole = 0
+    for base, _, files in os.walk(target):
+        for name in files:
+            path = os.path.join(base, name)
+            if path not in expected:
+                fail(f"closing the window left {path} behind")
+            if os.path.getsize(path) != expected[path]:
+                fail(f"closing the window left {path} incomplete")
+            whole += 1
+    if whole == len(rows):
+        fail("the run had ended before the window was closed: nothing was stopped")
+    # The desktop folder is made with the folder tree, before the walk; its
+    # shortcuts and settings only after a complete one.
+    desktop_folder = os.path.join(desktop, DESKTOP_FOLDER_NAME)
+    if os.path.isdir(desktop_folder) and os.listdir(desktop_folder):
+        fail(f"the stopped run made shortcuts: {os.listdir(desktop_folder)}")
+    print(f"close-during-run: status 1, {whole} of {len(rows)} files whole, the rest absent, no shortcuts")
+
+
 CHECKS = {"end-to-end": check_end_to_end, "prepare": check_prepare, "window": check_window,
-          "refusals": check_refusals}
+          "refusals": check_refusals, "close-during-run": check_close_during_run}
 
 
 def main():
