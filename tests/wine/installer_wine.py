@@ -29,6 +29,13 @@ made on first use, with Wine's Tahoma), drawn on an Xvfb that each check
 starts for itself. Each check runs with a HOME of its own and Wine's menu
 builder off, so that saving shortcuts writes no menu entries or desktop
 files anywhere. Exits 77 (skipped) when Wine, Xvfb or a program is missing.
+
+Not checked here: links below the target. Wine cannot make reparse points
+(its CreateSymbolicLinkW does nothing) and follows Linux links as if they
+were plain folders and files, so the Windows build's reparse-point checks
+cannot be reached under it; the same rules are tested on Linux
+(tests/reliability/trust_boundary.py). Nor the desktop folder's read-only
+attribute: Wine keeps only hidden and system on folders.
 """
 import fcntl
 import json
