@@ -262,13 +262,18 @@ def changes_outside(before, after, folders=INSTALLATION_FOLDERS):
 
 
 def files_under(folder):
-    """Relative path -> content of every regular file under a folder."""
+    """Relative path -> content of every regular file under a folder. A file
+    that goes while the folder is read (a running installation renames its
+    temporary files) is left out."""
     out = {}
     for base, _, files in os.walk(folder):
         for name in files:
             full = os.path.join(base, name)
-            with open(full, "rb") as f:
-                out[os.path.relpath(full, folder)] = f.read()
+            try:
+                with open(full, "rb") as f:
+                    out[os.path.relpath(full, folder)] = f.read()
+            except FileNotFoundError:
+                continue
     return out
 
 
