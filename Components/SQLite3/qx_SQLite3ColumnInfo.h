@@ -30,6 +30,8 @@ struct TSQLite3ColumnInfo {
   bool IsKey = false;
   bool AutoInc = false;
   int32_t Offset = 0;  // unused
+
+  bool operator==(const TSQLite3ColumnInfo&) const = default;
 };
 using TSQLite3ColumnsInfo = std::vector<TSQLite3ColumnInfo>;
 

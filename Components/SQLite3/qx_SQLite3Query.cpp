@@ -84,19 +84,45 @@ void TSQLite3Query::InternalOpen() {
   }
 }
 
+bool TSQLite3Query::SameDefs(const TFieldDefs& Defs, const std::vector<TDerivedFieldDefs::TDef>& Remembered) {
+  if (Defs.Count() != static_cast<int>(Remembered.size())) return false;
+  for (int i = 0; i < Defs.Count(); ++i) {
+    const TFieldDef& def = Defs.Items(i);
+    const TDerivedFieldDefs::TDef& r = Remembered[static_cast<size_t>(i)];
+    if (def.DataType() != r.type || def.Size() != r.size || def.Precision() != r.precision ||
+        def.Attributes() != r.attributes || def.Name() != r.name)
+      return false;
+  }
+  return true;
+}
+
 void TSQLite3Query::InternalInitFieldDefs() {
-  FieldDefs().Clear();
   // Every open prepares afresh and stands on the first row.
-  FStatement->Unprepare();
-  FStatement->Prepare();
-  BindQueryParams();
-  FStatement->Step();
+  TSQLite3ColumnsInfo columns;
+  try {
+    FStatement->Unprepare();
+    FStatement->Prepare();
+    BindQueryParams();
+    FStatement->Step();
+    FColumnCount = FStatement->Column_Count();
+    if (FColumnCount == 0) throw Exception(SNoColumns);
+    columns.resize(static_cast<size_t>(FColumnCount));
+    GetColumnsInfo(*FStatement, columns);
+  } catch (...) {
+    FieldDefs().Clear();
+    FDerived.valid = false;
+    throw;
+  }
 
-  FColumnCount = FStatement->Column_Count();
-  FColumnsInfo.resize(static_cast<size_t>(FColumnCount));
-  if (FColumnCount == 0) throw Exception(SNoColumns);
-  GetColumnsInfo(*FStatement, FColumnsInfo);
+  if (FDerived.valid && Fields().Count() == 0 && FDerived.bcdMapping == BcdMapping() && columns == FDerived.columns &&
+      SameDefs(FieldDefs(), FDerived.defs)) {
+    if (FColumnsInfo != FDerived.derived) FColumnsInfo = FDerived.derived;
+    return;
+  }
 
+  FDerived.valid = false;
+  FieldDefs().Clear();
+  FColumnsInfo = columns;
   for (int i = 0; i < FColumnCount; ++i) {
     TSQLite3ColumnInfo& info = FColumnsInfo[static_cast<size_t>(i)];
     UnicodeString name = info.Name;
@@ -123,6 +149,18 @@ void TSQLite3Query::InternalInitFieldDefs() {
       FieldDefs().Delete(def.Index());
       throw;
     }
+  }
+
+  if (Fields().Count() == 0) {
+    FDerived.bcdMapping = BcdMapping();
+    FDerived.columns = std::move(columns);
+    FDerived.derived = FColumnsInfo;
+    FDerived.defs.clear();
+    for (int i = 0; i < FieldDefs().Count(); ++i) {
+      const TFieldDef& def = FieldDefs().Items(i);
+      FDerived.defs.push_back({def.Name(), def.DataType(), def.Size(), def.Precision(), def.Attributes()});
+    }
+    FDerived.valid = true;
   }
 }
 

@@ -112,7 +112,30 @@ class TSQLite3Query : public TCustomSQLite3DataSet {
   // up to its first zero character (what Column_Str answers, uncopied).
   std::u16string_view ColumnText(int Index) const;
 
+  // What the last open derived its field definitions from, and what it
+  // derived. An open whose columns (as the engine describes them), BCD
+  // mapping and definitions are the same again, without persistent fields,
+  // keeps the definitions rather than deriving them anew: the derivation
+  // depends on nothing else.
+  struct TDerivedFieldDefs {
+    struct TDef {
+      UnicodeString name;
+      TFieldType type;
+      int size;
+      int precision;
+      TFieldAttributes attributes;
+    };
+    bool valid = false;
+    bool bcdMapping = false;
+    TSQLite3ColumnsInfo columns;  // as GetColumnsInfo gave them
+    TSQLite3ColumnsInfo derived;  // after the alias hints
+    std::vector<TDef> defs;
+  };
+  // True when the definitions are still those remembered.
+  static bool SameDefs(const TFieldDefs& Defs, const std::vector<TDerivedFieldDefs::TDef>& Remembered);
+
   int32_t FRecordCount = 0;
+  TDerivedFieldDefs FDerived;
   std::unique_ptr<TStrings> FSQL;
   std::unique_ptr<TParams> FParams;
   int32_t FColumnCount = 0;
