@@ -8,7 +8,11 @@ content (a third random, a third text, a third zeros), in the folders that
 the preparation reads. Then, RUNS times in this one run:
 
 1. /PREPARE of UpdateTAVO into a fresh empty package, against
-   `tar -czf` at gzip level 9 over the same tree (target: <= 1.15 x tar);
+   `tar -czf` at gzip level 9 over the same tree (CPU target: <= 1.15 x
+   tar; wall target, as the preparation compresses on every core:
+   <= 0.7 x tar), and against `tar` with `pigz -9 -p 2` (a figure); then the
+   fixed costs of a preparation: the key derivation with the first read,
+   and the VACUUM, each timed on the prepared package with qxsql;
 2. the installation of that package (/SILENT /SUPPRESSMSGBOXES /DIR= into an
    empty folder), against `tar -xzf` of the archive into an empty folder
    (target: <= 1.25 x tar), and the installation's peak memory (the child's
@@ -196,12 +200,15 @@ def main():
         archive = os.path.join(work, "tree.tar.gz")
         target = os.path.join(work, "target")
 
-        prepare, tar_c, install, tar_x = [], [], [], []
+        pigz = shutil.which("pigz")
+        prepare, tar_c, tar_p, install, tar_x = [], [], [], [], []
         for run in range(runs):
             shutil.copy2(empty, package)
             prepare.append(Measure([program_copy, "/PREPARE", "/SUPPRESSMSGBOXES"],
                                    env, per_user))
             tar_c.append(Measure(["tar", "-I", "gzip -9", "-cf", archive, "-C", tree, "."]))
+            if pigz:
+                tar_p.append(Measure(["tar", "-I", "pigz -9 -p 2", "-cf", archive + ".pigz", "-C", tree, "."]))
 
             fresh(target)
             install.append(Measure([program_copy, "/SILENT", "/SUPPRESSMSGBOXES",
@@ -214,6 +221,11 @@ def main():
 
         package_mb = os.path.getsize(package) / 1e6
         archive_mb = os.path.getsize(archive) / 1e6
+        # The fixed costs of a preparation: opening the encrypted package
+        # (the key derivation and the first read) and the closing VACUUM.
+        key = [Measure([qxsql, "--password", PASSWORD, package, "select count(*) from FILES"]).wall
+               for _ in range(runs)]
+        vacuum = [Measure([qxsql, "--password", PASSWORD, package, "vacuum"]).wall for _ in range(runs)]
 
     def report(name, ours, theirs, base, target_ratio):
         a = statistics.median(m.cpu for m in ours)
@@ -227,6 +239,19 @@ def main():
     print(f"\nMedians of {runs} runs; package {package_mb:.1f} MB, archive {archive_mb:.1f} MB, "
           f"largest file {largest / 1e6:.2f} MB")
     report("/PREPARE", prepare, tar_c, "tar -czf", 1.15)
+    # The preparation compresses on every core: its wall time against tar
+    # and gzip on one core, and against pigz on two.
+    wp = statistics.median(m.wall for m in prepare)
+    wc = statistics.median(m.wall for m in tar_c)
+    print(f"{'/PREPARE':<13} wall {wp:7.3f} s  tar -czf  wall {wc:7.3f} s  ratio {wp / wc:5.2f} (target <= 0.7) "
+          f"{'ok' if wp / wc <= 0.7 else 'MISSED'}")
+    if tar_p:
+        wz = statistics.median(m.wall for m in tar_p)
+        print(f"{'/PREPARE':<13} wall {wp:7.3f} s  pigz -9 -p 2 wall {wz:7.3f} s  ratio {wp / wz:5.2f}")
+    else:
+        print("pigz is not installed: no figure against it")
+    print(f"{'fixed costs':<13} key derivation and first read {statistics.median(key):.3f} s, "
+          f"VACUUM {statistics.median(vacuum):.3f} s (medians, each opening the package)")
     report("installation", install, tar_x, "tar -xzf", 1.25)
     limit = 64 * 2**20 + 3 * largest
     peak = [m.peak for m in install]

@@ -82,7 +82,17 @@ void TPreparationRun::Execute(const UnicodeString& BuildRoot, bool CloseWhenDone
   FComplete = false;
   const int64_t start = GetTickCount();
   FPackage.Open();
+  // The workers go with the run, whichever way it ends.
+  struct TPipelineScope {
+    std::unique_ptr<TCompressionPipeline>& pipeline;
+    std::deque<TPendingRow>& pending;
+    ~TPipelineScope() {
+      pipeline.reset();
+      pending.clear();
+    }
+  } pipelineScope{FPipeline, FPending};
   try {
+    FPipeline = std::make_unique<TCompressionPipeline>(TCompressionPipeline::DefaultWorkers());
     // The old rows go inside the run's transaction: a run that fails or is
     // stopped leaves the previous package whole.
     FPackage.StartTransaction(tbDeferred);
@@ -99,9 +109,11 @@ void TPreparationRun::Execute(const UnicodeString& BuildRoot, bool CloseWhenDone
       }
       AddFiles(step.destDir, u"", u"", u"");
     }
+    while (!FPending.empty()) InsertOldest();
 
     FInsert.SetPrepared(false);
     FPackage.Commit();
+    FPipeline.reset();
   } catch (const TRunStopped&) {
     // The window was closed: the transaction goes back with the connection,
     // and the window closes as it was asked to.
@@ -135,7 +147,9 @@ void TPreparationRun::CollectFiles(const UnicodeString& Folder, const UnicodeStr
 
 void TPreparationRun::AddFiles(const UnicodeString& DestDir, const UnicodeString& Flags,
                                const UnicodeString& Attribs, const UnicodeString& Components) {
-  TParams& params = FInsert.Params();
+  // Twice as many files as workers in flight: each worker has the next file
+  // at hand when it finishes one, and memory holds a few files at most.
+  const size_t maxInFlight = 2 * TCompressionPipeline::DefaultWorkers();
   for (const UnicodeString& path : FileList) {
     FView.ShowStatus(path);
     KeepWindowAlive();
@@ -147,22 +161,29 @@ void TPreparationRun::AddFiles(const UnicodeString& DestDir, const UnicodeString
         if (RetryDlg(e.Message() + u"\rŽeliš ponoviti nalaganje datoteke?", attempt) == mrNo) throw;
       }
     }
-    std::vector<uint8_t> compressed;
-    if (!FCompressor) FCompressor = std::make_unique<TPackageCompressor>();
-    // The window stays alive while a large file is packed.
-    FCompressor->Compress(MemoryStream.data(), MemoryStream.size(), compressed, [this] { KeepWindowAlive(); });
-
-    params[0].SetAsString(DestDir);
-    params[1].SetAsString(ExtractFileName(path));
-    const UnicodeString* optional[] = {&Flags, &Attribs, &Components};
-    for (int i = 0; i < 3; ++i) {
-      if (optional[i]->empty()) {
-        params[2 + i].Clear();
-      } else {
-        params[2 + i].SetAsString(*optional[i]);
-      }
-    }
-    params[5].SetAsBlob(std::move(compressed));
-    FInsert.ExecSQL();
+    FPipeline->Submit(std::move(MemoryStream));
+    MemoryStream = std::string();
+    FPending.push_back({DestDir, ExtractFileName(path), Flags, Attribs, Components});
+    while (FPending.size() >= maxInFlight) InsertOldest();
   }
+}
+
+void TPreparationRun::InsertOldest() {
+  // The window stays alive while a large file is packed.
+  std::vector<uint8_t> compressed = FPipeline->TakeOldest([this] { KeepWindowAlive(); });
+  const TPendingRow row = std::move(FPending.front());
+  FPending.pop_front();
+  TParams& params = FInsert.Params();
+  params[0].SetAsString(row.destDir);
+  params[1].SetAsString(row.destName);
+  const UnicodeString* optional[] = {&row.flags, &row.attribs, &row.components};
+  for (int i = 0; i < 3; ++i) {
+    if (optional[i]->empty()) {
+      params[2 + i].Clear();
+    } else {
+      params[2 + i].SetAsString(*optional[i]);
+    }
+  }
+  params[5].SetAsBlob(std::move(compressed));
+  FInsert.ExecSQL();
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CompressionPipeline.h"
 #include "Package.h"
 #include "RunView.h"
 #include "qx_SQLite3.h"
@@ -42,9 +44,13 @@ class TPreparationRun {
   // first with ClearFirst), in the order of the listing.
   void CollectFiles(const UnicodeString& Folder, const UnicodeString& Mask, bool ClearFirst);
   // One package row per entry of FileList, with the destination folder and
-  // the texts given (empty ones stored as NULL).
+  // the texts given (empty ones stored as NULL). Each file is read here and
+  // compressed by the pipeline; its row goes in once the rows before it
+  // have, with at most a few files in flight.
   void AddFiles(const UnicodeString& DestDir, const UnicodeString& Flags, const UnicodeString& Attribs,
                 const UnicodeString& Components);
+  // Inserts the row of the oldest file in flight, once it is compressed.
+  void InsertOldest();
   // Lets the window handle its messages; stops the run when the user asked
   // for it meanwhile.
   void KeepWindowAlive();
@@ -55,5 +61,10 @@ class TPreparationRun {
   bool FComplete = false;
   std::vector<UnicodeString> FileList;  // source files of the current step
   std::string MemoryStream;             // one source file
-  std::unique_ptr<TPackageCompressor> FCompressor;  // made for the first file
+  // The row of a file in flight, without its content.
+  struct TPendingRow {
+    UnicodeString destDir, destName, flags, attribs, components;
+  };
+  std::deque<TPendingRow> FPending;                 // in the order of the files
+  std::unique_ptr<TCompressionPipeline> FPipeline;  // during Execute
 };

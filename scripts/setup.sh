@@ -24,6 +24,8 @@ PACKAGES=(
   # the Slovenian locale that the Windows installer's tests run Wine in
   # (compiled into the build folder with localedef)
   locales
+  # a peer of the installer's benchmark: gzip on every core
+  pigz
 )
 if ! command -v npm >/dev/null 2>&1; then
   PACKAGES+=(nodejs npm)

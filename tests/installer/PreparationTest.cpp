@@ -117,6 +117,50 @@ TEST_F(PreparationTest, PackagesTheBuildTreeInStepOrder) {
   EXPECT_EQ(checked, 45);
 }
 
+// The files are compressed on worker threads, several at once; every
+// stream is still the one a single zlib stream at level 9 makes of the file
+// alone, and the rows keep the order of the files.
+TEST_F(PreparationTest, TheStreamsAreThoseOfOneThreadInTheOrderOfTheFiles) {
+  // Files of several chunks among small ones, so that the workers overlap.
+  const std::pair<const char*, size_t> big[] = {
+      {"Lumar.chm", (5 << 20) / 2}, {"Zavik.exe", (3 << 20) / 2}, {"qpdf.exe", (5 << 20) / 4}};
+  for (const auto& [name, size] : big) {
+    std::string bytes(size, '\0');
+    uint32_t x = static_cast<uint32_t>(size);
+    for (char& c : bytes) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 24);
+    }
+    std::ofstream(tree() / "Projekti/TAVO/Exe" / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  ASSERT_TRUE(Prepare());
+
+  TSQLite3Database db;
+  db.SetDatabaseName(Utf8ToString(package().string()));
+  db.SetPassword(u"738196");
+  TSQLite3Stmt rows(&db);
+  rows.Prepare(u"select DESTNAME, FILE from FILES where DESTDIR = '{app}\\Lumar' and DESTNAME <> 'Shemko.exe' "
+               u"order by rowid");
+  std::vector<std::string> names;
+  TPackageCompressor alone;
+  while (rows.Step() == SQLiteResult::Row) {
+    const std::string name = StringToUtf8(rows.Column_Str(0));
+    names.push_back(name);
+    const std::string source = ReadFile(tree() / "Projekti/TAVO/Exe" / name);
+    std::vector<uint8_t> expected;
+    alone.Compress(source.data(), source.size(), expected);
+    const auto* stored = static_cast<const uint8_t*>(rows.Column_Blob(1));
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + rows.Column_Bytes(1)), expected) << name;
+  }
+  const std::vector<std::string> listed = {
+      "fbclient.dll", "libeay32.dll", "ssleay32.dll", "libgcc_s_dw2-1.dll", "libstdc++-6.dll",
+      "libwinpthread-1.dll", "qpdf21.dll", "zlib-flate.exe", "qpdf.exe", "gfix.exe", "VAvozAreror.exe",
+      "Lumar.chm", "tavo_0.db3", "TavoVerInfo.txt", "Slovene.frc", "English.frc", "Lumar.map", "Lumar.exe",
+      "Zavik.map", "Zavik.exe", "Pelin.map", "Pelin.exe", "Tromb.map", "Tromb.exe", "Nuvel.map", "Nuvel.exe",
+      "Moska.map", "Moska.exe"};
+  EXPECT_EQ(names, listed);
+}
+
 // A listed file that cannot be read: the question repeats while the answer
 // is not No; No ends the run, and the earlier rows stay in the package.
 TEST_F(PreparationTest, AFailedRunKeepsTheEarlierPackage) {
