@@ -54,12 +54,26 @@ int TSQLite3Query::FieldSQLiteType(int FieldNo) const {
 
 namespace {
 
-// A part of an origin: quoted when it holds a blank, a hyphen or a dot,
-// unless it is quoted already.
-UnicodeString QuoteOriginPart(const UnicodeString& part) {
-  if (!part.empty() && part[0] == u'"') return part;
-  if (part.find_first_of(u" -.") != UnicodeString::npos) return u"\"" + part + u"\"";
-  return part;
+// Appends a part of an origin: quoted when it holds a blank, a hyphen or a
+// dot, unless it is quoted already.
+void AppendOriginPart(UnicodeString& origin, const UnicodeString& part) {
+  const bool quote = (part.empty() || part[0] != u'"') && part.find_first_of(u" -.") != UnicodeString::npos;
+  if (quote) origin += u'"';
+  origin += part;
+  if (quote) origin += u'"';
+}
+
+// schema.table.column of a result column, from the names the engine gave
+// when its columns were described.
+UnicodeString OriginOf(const TSQLite3ColumnInfo& info) {
+  UnicodeString origin;
+  origin.reserve(info.SchemaName.size() + info.TableName.size() + info.OriginName.size() + 8);
+  AppendOriginPart(origin, info.SchemaName);
+  if (!origin.empty()) origin += u'.';
+  AppendOriginPart(origin, info.TableName);
+  if (!origin.empty()) origin += u'.';
+  AppendOriginPart(origin, info.OriginName);
+  return origin;
 }
 
 }  // namespace
@@ -75,12 +89,7 @@ void TSQLite3Query::InternalOpen() {
     // column at the field's position).
     const int column = field->FieldNo() - 1;
     if (column < 0 || column >= FColumnCount) continue;
-    UnicodeString origin = QuoteOriginPart(FStatement->Column_DatabaseName(column));
-    if (!origin.empty()) origin += u'.';
-    origin += QuoteOriginPart(FStatement->Column_TableName(column));
-    if (!origin.empty()) origin += u'.';
-    origin += QuoteOriginPart(FStatement->Column_OriginName(column));
-    field->SetOrigin(origin);
+    field->SetOrigin(OriginOf(FColumnsInfo[static_cast<size_t>(column)]));
   }
 }
 
@@ -206,10 +215,37 @@ std::u16string_view TSQLite3Query::ColumnText(int Index) const {
   return view.substr(0, view.find(u'\0'));
 }
 
+namespace {
+
+// A number column's value into Buffer. A null reads as zero, so the storage
+// class is asked for only when the value is zero: on the rows a walk reads,
+// one engine call per value instead of two.
+template <typename T, typename Read>
+bool ReadNumber(const TSQLite3Stmt& stmt, int index, void* Buffer, Read read) {
+  const T v = read();
+  if (v == 0 && stmt.Column_Type(index) == SQLiteStorage::Null) return false;
+  std::memcpy(Buffer, &v, sizeof v);
+  return true;
+}
+
+}  // namespace
+
 bool TSQLite3Query::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
   const int index = ColumnOf(Field);
   if (index < 0) return false;
   TSQLite3Stmt& stmt = *FStatement;
+  if (Buffer != nullptr) {
+    switch (Field->DataType()) {
+      case ftInteger: case ftAutoInc:
+        return ReadNumber<int32_t>(stmt, index, Buffer, [&] { return stmt.Column_Int(index); });
+      case ftLargeint:
+        return ReadNumber<int64_t>(stmt, index, Buffer, [&] { return stmt.Column_Int64(index); });
+      case ftFloat: case ftCurrency:
+        return ReadNumber<double>(stmt, index, Buffer, [&] { return stmt.Column_Double(index); });
+      default:
+        break;
+    }
+  }
   if (stmt.Column_Type(index) == SQLiteStorage::Null) return false;
   if (Buffer == nullptr) return true;
 
@@ -234,23 +270,10 @@ bool TSQLite3Query::GetFieldData(TField* Field, void* Buffer, bool NativeFormat)
       std::memcpy(Buffer, &v, sizeof v);
       break;
     }
-    case ftInteger: case ftAutoInc: {
-      const int32_t v = stmt.Column_Int(index);
-      std::memcpy(Buffer, &v, sizeof v);
-      break;
-    }
-    case ftLargeint: {
-      const int64_t v = stmt.Column_Int64(index);
-      std::memcpy(Buffer, &v, sizeof v);
-      break;
-    }
+    case ftInteger: case ftAutoInc: case ftLargeint: case ftFloat: case ftCurrency:
+      break;  // read above
     case ftBoolean: {
       const uint16_t v = stmt.Column_Int(index) != 0 ? 0xFFFF : 0;
-      std::memcpy(Buffer, &v, sizeof v);
-      break;
-    }
-    case ftFloat: case ftCurrency: {
-      const double v = stmt.Column_Double(index);
       std::memcpy(Buffer, &v, sizeof v);
       break;
     }
@@ -334,6 +357,32 @@ std::unique_ptr<TStream> TSQLite3Query::CreateBlobStream(TField* Field, TBlobStr
   if (block == nullptr) throw EOutOfMemory(SOutOfMemory);
   if (!unpacked.empty()) std::memcpy(block, unpacked.data(), unpacked.size());
   return std::make_unique<TSQLite3QueryBlobStream>(block, static_cast<int32_t>(unpacked.size()), true);
+}
+
+bool TSQLite3Query::GetBlobText(TField* Field, UnicodeString& Text) {
+  // The memo stream holds the text encoded into the code page; decoding it
+  // back is the round trip, done here in one pass.
+  if (Field->DataType() != ftMemo) return false;
+  const int index = ColumnOf(Field);
+  if (index < 0 || index >= FColumnCount || FStatement->Column_Type(index) != SQLiteStorage::Text) {
+    Text.clear();
+    return true;
+  }
+  // Text of ASCII alone, which the code page reads as itself, is the same
+  // after the round trip: it is widened from the engine's own UTF-8, with no
+  // conversion to UTF-16 inside the engine. The text ends at its first NUL,
+  // as the UTF-16 one does.
+  const auto* utf8 = reinterpret_cast<const char*>(FStatement->Column_Text(index));
+  std::string_view bytes;
+  if (utf8 != nullptr) bytes = std::string_view(utf8, static_cast<size_t>(FStatement->Column_Bytes(index)));
+  bytes = bytes.substr(0, bytes.find('\0'));
+  if (AnsiIsAscii(bytes)) {
+    Text.resize(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) Text[i] = static_cast<char16_t>(bytes[i]);
+    return true;
+  }
+  Text = AnsiRoundTrip(ColumnText(index));
+  return true;
 }
 
 // === SQL, parameters, commands and the master/detail link ====================

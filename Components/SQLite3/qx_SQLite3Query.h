@@ -67,6 +67,8 @@ class TSQLite3Query : public TCustomSQLite3DataSet {
   using TDataSet::GetFieldData;
   // A read-only stream over the current row's value; Mode is not looked at.
   std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+  // A memo's text straight from the row, as its stream would decode.
+  bool GetBlobText(TField* Field, UnicodeString& Text) override;
 
   // --- the provider interface --------------------------------------------
   int32_t PSExecuteStatement(const UnicodeString& ASQL, const TParams* AParams);

@@ -398,13 +398,27 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField*, TBlobStreamMode) {
   return std::make_unique<TMemoryStream>();
 }
 
+bool TDataSet::GetBlobText(TField*, UnicodeString&) { return false; }
+
 // --- fields --------------------------------------------------------------------
 
 void TDataSet::CreateFields() {
   FDefaultFields = true;
+  // Into an empty list the definitions' names, unique among themselves,
+  // cannot clash: the fields join it without the search for a duplicate
+  // that attaching one field at a time makes.
+  const bool fresh = FFields->Count() == 0;
+  if (fresh && FFieldDefs->Count() > 0) CheckInactive();
   for (int i = 0; i < FFieldDefs->Count(); ++i) {
     const TFieldDef& def = FFieldDefs->Items(i);
-    if ((def.Attributes() & faHiddenCol) == 0) def.CreateField(this, this);
+    if ((def.Attributes() & faHiddenCol) != 0) continue;
+    if (!fresh) {
+      def.CreateField(this, this);
+      continue;
+    }
+    TField* field = def.CreateField(this, nullptr);
+    field->FDataSet = this;
+    FFields->Add(field);
   }
 }
 
@@ -419,12 +433,18 @@ void TDataSet::BindFields(bool Binding) {
       field->FFieldNo = -1;
       continue;
     }
-    const TFieldDef* def = FFieldDefs->Find(field->FieldName());
-    if (def == nullptr) DatabaseErrorFmt(SFieldNotFound, {field->FieldName()}, this);
+    // Fields made from the definitions stand at their definitions' places:
+    // try that place before searching. Definition names are unique, so a
+    // match there is the one the search would find.
+    const int index = i < FFieldDefs->Count() && FFieldDefs->Items(i).Name() == field->FieldName()
+                    ? i
+                    : FFieldDefs->IndexOf(field->FieldName());
+    if (index < 0) DatabaseErrorFmt(SFieldNotFound, {field->FieldName()}, this);
+    const TFieldDef* def = &FFieldDefs->Items(index);
     if (def->DataType() != field->DataType())
       DatabaseErrorFmt(SFieldTypeMismatch,
                        {field->FieldName(), FieldTypeName(field->DataType()), FieldTypeName(def->DataType())}, this);
-    field->FFieldNo = def->FieldNo();
+    field->FFieldNo = index + 1;
   }
 }
 

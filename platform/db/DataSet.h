@@ -154,6 +154,11 @@ class TDataSet : public TComponent {
   virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);
   // A new stream over the content of a blob field; the caller owns it.
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  // The text that the blob field's AsString decodes from its stream, for a
+  // dataset that can give it without making one: reading a memo on every
+  // row then costs no stream and no byte string. False (the default): the
+  // field reads the stream.
+  virtual bool GetBlobText(TField* Field, UnicodeString& Text);
 
   // --- links ---------------------------------------------------------------
   // Events of the data links and of the connection (deConnectChange, with

@@ -510,6 +510,8 @@ UnicodeString DecodeContent(TStream& stream, Decode decode) {
 }  // namespace
 
 UnicodeString TBlobField::AsString() const {
+  UnicodeString text;
+  if (DataSet() != nullptr && DataSet()->GetBlobText(const_cast<TBlobField*>(this), text)) return text;
   std::unique_ptr<TStream> stream = ReadStream();
   return DecodeContent(*stream, [](const char* p, size_t n) { return AnsiDecode(std::string_view(p, n)); });
 }

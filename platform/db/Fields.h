@@ -63,7 +63,7 @@ class TField : public TComponent {
   void SetFieldKind(TFieldKind value);
   // Where the value comes from, such as main.FILES.DESTDIR.
   const UnicodeString& Origin() const { return FOrigin; }
-  void SetOrigin(const UnicodeString& value) { FOrigin = value; }
+  void SetOrigin(UnicodeString value) { FOrigin = std::move(value); }
   const UnicodeString& ImportedConstraint() const { return FImportedConstraint; }
   void SetImportedConstraint(const UnicodeString& value) { FImportedConstraint = value; }
   // The position in the dataset's field list; -1 without a dataset.

@@ -20,6 +20,8 @@ struct CodePageTables {
   std::string name;
   std::array<char16_t, 256> to_unicode{};
   std::unordered_map<char16_t, unsigned char> from_unicode;
+  // Every byte below 0x80 reads as the ASCII character of its value.
+  bool ascii_is_itself = false;
 };
 
 // The selected tables are read on every conversion, so readers take them
@@ -39,6 +41,8 @@ std::shared_ptr<const CodePageTables> BuildTables(const std::string& name) {
   }
   t->name = name;
   for (int b = 255; b >= 0; --b) t->from_unicode[t->to_unicode[b]] = static_cast<unsigned char>(b);
+  t->ascii_is_itself = true;
+  for (char16_t b = 0; b < 0x80; ++b) t->ascii_is_itself = t->ascii_is_itself && t->to_unicode[b] == b;
   return t;
 }
 
@@ -87,8 +91,24 @@ UnicodeString AnsiDecode(std::string_view bytes) {
   return out;
 }
 
+UnicodeString AnsiRoundTrip(std::u16string_view text) {
+  const CodePageTables* t = Tables();
+  UnicodeString out(text);
+  for (char16_t& c : out) {
+    if (c < 0x80 && t->to_unicode[c] == c) continue;
+    // A character the code page holds decodes back to itself.
+    if (t->from_unicode.find(c) == t->from_unicode.end()) c = t->to_unicode[static_cast<unsigned char>('?')];
+  }
+  return out;
+}
+
 bool AnsiIsAscii(std::string_view bytes) {
   const CodePageTables* t = Tables();
+  if (t->ascii_is_itself) {
+    unsigned char high = 0;
+    for (char b : bytes) high |= static_cast<unsigned char>(b);
+    return high < 0x80;
+  }
   for (char b : bytes) {
     const auto c = static_cast<unsigned char>(b);
     if (c >= 0x80 || t->to_unicode[c] != c) return false;

@@ -20,6 +20,10 @@ std::string AnsiCodePage();
 RawByteString AnsiEncode(std::u16string_view text);
 // Decodes bytes of the code page; every byte maps to one character.
 UnicodeString AnsiDecode(std::string_view bytes);
+// The text as encoding it and decoding the bytes back gives it: each
+// character the code page cannot hold becomes the code page's '?'. One pass,
+// with no byte string in between.
+UnicodeString AnsiRoundTrip(std::u16string_view text);
 // Whether every byte is ASCII and the code page reads it as itself: such
 // bytes are already their own UTF-8, so a caller that wants UTF-8 can use
 // them without decoding.

@@ -135,6 +135,19 @@ TEST(CodePage, AsciiBytesAreTheirOwnTextOnlyWhereTheCodePageSaysSo) {
   SetAnsiCodePage("windows-1250");
 }
 
+// The one-pass round trip gives what encoding and decoding back give, in a
+// code page that reads ASCII as itself and in one that does not.
+TEST(CodePage, TheRoundTripEqualsEncodingAndDecodingBack) {
+  const std::u16string texts[] = {u"", u"plain", u"\u017Daba", u"a\u4E2Db\u20AC", std::u16string(u"a\0b", 3),
+                                  u"?\u00E9\u0101"};
+  for (const char* page : {"windows-1250", "windows-1252", "ibm-037"}) {
+    SetAnsiCodePage(page);
+    for (const std::u16string& text : texts)
+      EXPECT_EQ(AnsiRoundTrip(text), AnsiDecode(AnsiEncode(text))) << page << " " << StringToUtf8(text);
+  }
+  SetAnsiCodePage("windows-1250");
+}
+
 TEST(CaseMap, MapsPerCodeUnitWithoutChangingLength) {
   EXPECT_EQ(WideLowerCase(u"\u00C4B"), u"\u00E4b");
   EXPECT_EQ(WideUpperCase(u"\u010D\u0161\u017E"), u"\u010C\u0160\u017D");  // čšž

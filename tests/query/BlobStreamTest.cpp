@@ -5,6 +5,7 @@
 
 #include "QueryFixture.h"
 #include "qx_SQLite3Functions.h"
+#include "text/CodePage.h"
 
 namespace {
 
@@ -75,6 +76,29 @@ TEST_F(BlobStreams, AMemoUsesTheCodePagesSubstitutesAWideMemoKeepsEveryCharacter
   EXPECT_EQ(ReadAll(F(u"M")), "\x8E" "aba ??");
   EXPECT_EQ(F(u"M").AsString(), u"Žaba ??");
   EXPECT_EQ(F(u"W").AsString(), u"Žaba 日本");
+}
+
+// A memo's AsString reads the row directly; it must give what decoding its
+// stream gives, for every kind of value and whether or not the code page
+// reads ASCII as itself.
+TEST_F(BlobStreams, AMemosTextIsWhatItsStreamDecodesTo) {
+  db.Execute(u"create table T(M text);"
+             u"insert into T values('plain ascii'), ('\u017Daba \u65E5'), (''), (null), (42), (x'6869'),"
+             u"(cast(x'610062' as text)), ('a\u20ACb')");
+  for (const char* page : {"windows-1250", "ibm-037"}) {
+    SetAnsiCodePage(page);
+    Open(u"select M from T");
+    int rows = 0;
+    for (; !query.Eof(); query.Next(), ++rows)
+      EXPECT_EQ(F(u"M").AsString(), AnsiDecode(ReadAll(F(u"M")))) << page << " row " << rows;
+    EXPECT_EQ(rows, 8);
+    query.Close();
+  }
+  SetAnsiCodePage("windows-1250");
+  Open(u"select M from T");
+  EXPECT_EQ(F(u"M").AsString(), u"plain ascii");
+  query.Next();
+  EXPECT_EQ(F(u"M").AsString(), u"\u017Daba ?");
 }
 
 // The installer's package: files stored compressed, read back through

@@ -145,6 +145,31 @@ TEST_F(Query, ANullInEveryFieldTypeReadsAsANullField) {
   }
 }
 
+// Number fields learn of a null from the value reading as zero: a stored
+// zero, or a text that reads as zero, must stay a value.
+TEST_F(Query, AZeroOrATextInANumberFieldIsAValueNotANull) {
+  db.Execute(u"create table T(I integer, L bigint, F real, C currency);"
+             u"insert into T values(0, 0, 0.0, 0); insert into T values('abc', 'x', '', '0');"
+             u"insert into T values(-0.0, 5, -0.0, null)");
+  Open(u"select * from T");
+  const std::vector<std::vector<bool>> nulls = {{false, false, false, false}, {false, false, false, false},
+                                                {false, false, false, true}};
+  EXPECT_EQ(F(u"I").AsInteger(), 0);
+  EXPECT_EQ(F(u"F").AsString(), u"0");
+  for (size_t r = 0; r < nulls.size(); ++r) {
+    const std::vector<bool>& row = nulls[r];
+    for (int i = 0; i < query.FieldCount(); ++i) {
+      TField& f = *query.Fields()[i];
+      SCOPED_TRACE(StringToUtf8(f.FieldName()) + " row " + std::to_string(r));
+      EXPECT_EQ(f.IsNull(), row[static_cast<size_t>(i)]);
+      double value = -1;
+      EXPECT_EQ(f.GetData(&value), !row[static_cast<size_t>(i)]);
+    }
+    query.Next();
+  }
+  EXPECT_TRUE(query.Eof());
+}
+
 TEST_F(Query, RefreshRunsTheStatementAgainWithFreshParameterValues) {
   db.Execute(u"create table T(A integer); insert into T values(1); insert into T values(2); insert into T values(3)");
   query.SQL().SetText(u"select A from T where A >= :low order by A");
