@@ -43,6 +43,21 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Wall-clock and thread CPU seconds of the same runs of a piece of work.
+struct Timings {
+  std::vector<double> wall, cpu;
+
+  void Add(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
+    work();
+    cpu.push_back(ThreadSeconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  double Wall() const { return Median(wall); }
+  double Cpu() const { return Median(cpu); }
+};
+
 // A new folder in the system's temporary folder, named Prefix and a random
 // number; create_directory fails on a name that exists, so two runs never
 // share one. Ends the benchmark when none can be made.

@@ -8,15 +8,15 @@
 //    stream. The same work is done with the raw C API (step, the column
 //    calls, the text as UTF-16, the blob copied out) and with Qt's QSqlQuery
 //    on the QSQLITE driver (forward-only). Prints the median of RUNS runs of
-//    each and the ratios query/raw (target <= 1.3) and query/Qt (target < 1).
-// Times are the CPU time of the running thread, so that other work on the
-// machine does not blur the ratios.
+//    each and the ratios query/raw (target <= 1.15) and query/Qt (target < 1).
 // 2. Opening a query over a 20-column table: the same select with plain
 //    table columns (NOT NULL, key and autoincrement lookups, answered from
 //    the connection's cache after the first open) and with expression
 //    columns (no lookups), and a raw prepare + step. Prints the median time
 //    per open, what the lookups add, and the ratio table columns / raw
 //    (target <= 2).
+// The targets are for wall-clock time; the CPU time of the running thread,
+// which other work on the machine does not blur, is printed beside it.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -41,10 +41,7 @@
 
 namespace {
 
-using bench::Median;
-
-// The thread's CPU time: other processes on the machine do not count in it.
-constexpr auto Seconds = bench::CpuSeconds;
+using bench::Timings;
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -159,31 +156,37 @@ Totals WalkQt(const std::string& file) {
 }
 #endif
 
-void Report(const char* name, double seconds, int rows) {
-  std::printf("  %-28s %8.3f s  %7.1f ns/row\n", name, seconds, seconds * 1e9 / rows);
+void Report(const char* name, const Timings& t, int rows) {
+  std::printf("  %-24s wall %7.3f s %7.1f ns/row   CPU %7.3f s %7.1f ns/row\n", name, t.Wall(),
+              t.Wall() * 1e9 / rows, t.Cpu(), t.Cpu() * 1e9 / rows);
+}
+
+void ReportRatio(const char* name, const Timings& a, const Timings& b, const char* target) {
+  std::printf("  ratio %-26s wall %.2f   (target %s)   CPU %.2f\n", name, a.Wall() / b.Wall(), target,
+              a.Cpu() / b.Cpu());
 }
 
 void BenchWalk(const std::string& file, int rows, int runs) {
   std::printf("Walking %d rows (integer, text, double, 1 KB blob), median of %d runs:\n", rows, runs);
-  std::vector<double> raw, query, qt;
+  Timings raw, query, qt;
   Totals expected = WalkRaw(file);  // also warms the page cache
   for (int r = 0; r < runs; ++r) {
     Totals got;
-    raw.push_back(Seconds([&] { got = WalkRaw(file); }));
+    raw.Add([&] { got = WalkRaw(file); });
     Check(got == expected, "raw walk differs");
-    query.push_back(Seconds([&] { got = WalkQuery(file); }));
+    query.Add([&] { got = WalkQuery(file); });
     Check(got == expected, "query walk differs");
 #ifdef QX_BENCH_QT
-    qt.push_back(Seconds([&] { got = WalkQt(file); }));
+    qt.Add([&] { got = WalkQt(file); });
     Check(got == expected, "Qt walk differs");
 #endif
   }
-  Report("raw C API", Median(raw), rows);
-  Report("TSQLite3Query", Median(query), rows);
-  std::printf("  ratio query / raw C API:     %.2f   (target <= 1.3)\n", Median(query) / Median(raw));
+  Report("raw C API", raw, rows);
+  Report("TSQLite3Query", query, rows);
+  ReportRatio("query / raw C API:", query, raw, "<= 1.15");
 #ifdef QX_BENCH_QT
-  Report("Qt QSqlQuery (QSQLITE)", Median(qt), rows);
-  std::printf("  ratio query / Qt QSqlQuery:  %.2f   (target < 1)\n", Median(query) / Median(qt));
+  Report("Qt QSqlQuery (QSQLITE)", qt, rows);
+  ReportRatio("query / Qt QSqlQuery:", query, qt, "< 1");
 #else
   std::printf("  Qt QSqlQuery: not built (Qt 6 Sql not found)\n");
 #endif
@@ -214,17 +217,17 @@ void BenchOpen(const std::string& file, int runs) {
   db.Open();
   TSQLite3Query query;
   query.SetDatabase(&db);
-  auto opens = [&](const std::string& sql) {
+  auto opens = [&](Timings& timings, const std::string& sql) {
     query.SQL().SetText(Utf8ToString(sql));
-    return Seconds([&] {
+    timings.Add([&] {
       for (int i = 0; i < kOpens; ++i) {
         query.Open();
         query.Close();
       }
     });
   };
-  auto raw = [&](const std::string& sql) {
-    return Seconds([&] {
+  auto raw = [&](Timings& timings, const std::string& sql) {
+    timings.Add([&] {
       for (int i = 0; i < kOpens; ++i) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &stmt, nullptr);
@@ -233,21 +236,23 @@ void BenchOpen(const std::string& file, int runs) {
       }
     });
   };
-  std::vector<double> withLookups, withoutLookups, prepareStep;
+  Timings withLookups, withoutLookups, prepareStep;
   for (int r = 0; r < runs; ++r) {
-    withLookups.push_back(opens(plain));
-    withoutLookups.push_back(opens(expressions));
-    prepareStep.push_back(raw(plain));
+    opens(withLookups, plain);
+    opens(withoutLookups, expressions);
+    raw(prepareStep, plain);
   }
-  const double a = Median(withLookups) / kOpens * 1e6, b = Median(withoutLookups) / kOpens * 1e6,
-               c = Median(prepareStep) / kOpens * 1e6;
+  auto perOpen = [](double seconds) { return seconds / kOpens * 1e6; };
   std::printf("Opening a query over a %d-column table (one key column), median of %d runs of %d opens:\n", kColumns,
               runs, kOpens);
-  std::printf("  raw prepare + step:                %8.1f us per open\n", c);
-  std::printf("  open + close, expression columns: %8.1f us per open (no lookups)\n", b);
-  std::printf("  open + close, table columns:      %8.1f us per open (cached lookups)\n", a);
-  std::printf("  the lookups cost %.1f us per open; ratio with/without %.2f\n", a - b, a / b);
-  std::printf("  ratio open + close, table columns / raw prepare + step: %.2f   (target <= 2)\n", a / c);
+  std::printf("  %-34s wall %6.1f us   CPU %6.1f us per open\n", "raw prepare + step:", perOpen(prepareStep.Wall()),
+              perOpen(prepareStep.Cpu()));
+  std::printf("  %-34s wall %6.1f us   CPU %6.1f us per open (no lookups)\n", "open + close, expression columns:",
+              perOpen(withoutLookups.Wall()), perOpen(withoutLookups.Cpu()));
+  std::printf("  %-34s wall %6.1f us   CPU %6.1f us per open (cached lookups)\n", "open + close, table columns:",
+              perOpen(withLookups.Wall()), perOpen(withLookups.Cpu()));
+  std::printf("  the lookups cost %.1f us per open (wall)\n", perOpen(withLookups.Wall() - withoutLookups.Wall()));
+  ReportRatio("open + close / raw:", withLookups, prepareStep, "<= 2");
 }
 
 }  // namespace
