@@ -6,6 +6,7 @@
 // asks for it.
 #include "qx_SQLite3Query.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,7 +58,8 @@ namespace {
 // Appends a part of an origin: quoted when it holds a blank, a hyphen or a
 // dot, unless it is quoted already.
 void AppendOriginPart(UnicodeString& origin, const UnicodeString& part) {
-  const bool quote = (part.empty() || part[0] != u'"') && part.find_first_of(u" -.") != UnicodeString::npos;
+  const bool quote = (part.empty() || part[0] != u'"') &&
+                     std::any_of(part.begin(), part.end(), [](char16_t c) { return c == u' ' || c == u'-' || c == u'.'; });
   if (quote) origin += u'"';
   origin += part;
   if (quote) origin += u'"';

@@ -58,7 +58,13 @@ RawUTF8 StringToUtf8(std::u16string_view s) {
   RawUTF8 out;
   out.reserve(s.size() + s.size() / 2);
   const size_t n = s.size();
-  for (size_t i = 0; i < n; ++i) {
+  // The leading run of ASCII, all of most SQL and names, is copied as it
+  // is, without an append per character.
+  size_t i = 0;
+  while (i < n && s[i] < 0x80) ++i;
+  out.resize(i);
+  for (size_t k = 0; k < i; ++k) out[k] = static_cast<char>(s[k]);
+  for (; i < n; ++i) {
     uint32_t cp = s[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
