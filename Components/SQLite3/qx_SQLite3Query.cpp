@@ -58,8 +58,8 @@ namespace {
 // Appends a part of an origin: quoted when it holds a blank, a hyphen or a
 // dot, unless it is quoted already.
 void AppendOriginPart(UnicodeString& origin, const UnicodeString& part) {
-  const bool quote = (part.empty() || part[0] != u'"') &&
-                     std::any_of(part.begin(), part.end(), [](char16_t c) { return c == u' ' || c == u'-' || c == u'.'; });
+  auto special = [](char16_t c) { return c == u' ' || c == u'-' || c == u'.'; };
+  const bool quote = (part.empty() || part[0] != u'"') && std::any_of(part.begin(), part.end(), special);
   if (quote) origin += u'"';
   origin += part;
   if (quote) origin += u'"';
