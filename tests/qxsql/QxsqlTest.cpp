@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Process.h"
 #include "TestSupport.h"
 
@@ -181,6 +183,28 @@ TEST(Qxsql, OpenOptions) {
   auto ro = Qxsql({"--readonly", db, "insert into T values (1)"});
   EXPECT_EQ(ro.status, 1);
   EXPECT_NE(ro.err.find("readonly"), std::string::npos);
+}
+
+// --version: the project's version, then the engine as it reports itself:
+// the pinned SQLite and SQLCipher, and the crypto provider of this build
+// with the provider's own version.
+TEST(Qxsql, VersionNamesTheProgramAndItsEngine) {
+#if defined(_WIN32)
+  const std::string provider = "crypto provider cng, bcrypt (Windows ";
+#else
+  const std::string provider = "crypto provider openssl, OpenSSL 3.";
+#endif
+  auto r = Qxsql({"--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string head = "qxsql " QX_PROJECT_VERSION "\nSQLite 3.42.0\nSQLCipher 4.5.5 community\n" + provider;
+  EXPECT_EQ(r.out.substr(0, head.size()), head) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+  // It stops the options: no database is opened or made.
+  testsupport::TempDir dir;
+  const std::string db = dir.Path("v.db3").string();
+  EXPECT_EQ(Qxsql({"--version", db, "create table T(a)"}).out, r.out);
+  EXPECT_FALSE(std::filesystem::exists(db));
 }
 
 TEST(Qxsql, BadUsageExitsWithTwo) {

@@ -2,6 +2,7 @@
 // into a package or any other database.
 //
 //   qxsql [--password TEXT] [--readonly] [--no-create] [--json] [--fields] DATABASE [SQL ...]
+//   qxsql --version
 //
 // Each SQL argument runs in turn; without one, statements are read from
 // standard input, on a terminal with line editing (and on POSIX systems a
@@ -19,11 +20,13 @@
 #include "LineSource.h"
 #include "ProgramStart.h"
 #include "Shell.h"
+#include "qx_SQLite3Stmt.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: qxsql [--password TEXT] [--readonly] [--no-create] [--json] [--fields] DATABASE [SQL ...]\n"
+    "       qxsql --version\n"
     "  Opens DATABASE (\":memory:\" for a memory database) and runs each SQL argument,\n"
     "  or the statements read from standard input. A text that starts with \".\" is a\n"
     "  meta-command; .help lists them.\n"
@@ -37,6 +40,31 @@ int Usage(const std::string& problem) {
 }
 
 void ReportError(const std::exception& e) { std::cerr << e.what() << '\n'; }
+
+// The first value a pragma answers, "" when it answers no row or NULL.
+std::string PragmaValue(TSQLite3Database& db, const UnicodeString& pragma) {
+  TSQLite3Stmt stmt(&db);
+  stmt.Prepare(pragma);
+  if (stmt.Step() != SQLiteResult::Row || stmt.Column_IsNull(0)) return {};
+  return StringToUtf8(stmt.Column_Str(0));
+}
+
+// --version: the program's version (the project's), then the engine's as
+// the engine itself reports it, so that a build can be told by what it
+// carries. The crypto provider answers only on a keyed connection: a memory
+// database keyed with a throwaway key serves, and derives no key.
+int PrintVersion() {
+  TSQLite3Database db;
+  db.SetDatabaseName(u":memory:");
+  db.SetPassword(u"version");
+  db.Open();
+  std::cout << "qxsql " << QX_VERSION << '\n'
+            << "SQLite " << sqlite3_libversion() << '\n'
+            << "SQLCipher " << PragmaValue(db, u"pragma cipher_version") << '\n'
+            << "crypto provider " << PragmaValue(db, u"pragma cipher_provider") << ", "
+            << PragmaValue(db, u"pragma cipher_provider_version") << '\n';
+  return 0;
+}
 
 bool IsMetaLine(const std::string& line) {
   size_t first = line.find_first_not_of(" \t");
@@ -104,6 +132,13 @@ int main(int argc, char** argv) {
       options.json = true;
     } else if (arg == "--fields") {
       options.fields = true;
+    } else if (arg == "--version") {
+      try {
+        return PrintVersion();
+      } catch (const std::exception& e) {
+        ReportError(e);
+        return 1;
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
