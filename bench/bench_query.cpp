@@ -6,7 +6,9 @@
 //    blob) in an unencrypted file is walked with TSQLite3Query: Next over
 //    every row, reading AsLargeInt, AsString, AsFloat and the whole blob
 //    stream. The same work is done with the raw C API (step, the column
-//    calls, the text as UTF-16, the blob copied out) and with Qt's QSqlQuery
+//    calls, the text as UTF-16, the blob copied out; once on a connection
+//    opened with the engine's defaults, once without its lock per call, as
+//    the library opens its connections) and with Qt's QSqlQuery
 //    on the QSQLITE driver (forward-only). Prints the median of RUNS runs of
 //    each and the ratios query/raw (target <= 1.15) and query/Qt (target < 1).
 // 2. Opening a query over a 20-column table: the same select with plain
@@ -85,10 +87,12 @@ void CreateWalkTable(const std::string& file, int rows) {
 
 const char* kWalkSql = "select ID, NAME, VALUE, DATA from T";
 
-Totals WalkRaw(const std::string& file) {
+// Raw reads over a connection opened with the engine's defaults, or with
+// extra flags.
+Totals WalkRaw(const std::string& file, int flags = 0) {
   Totals t;
   sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, kWalkSql, -1, &stmt, nullptr);
   std::vector<unsigned char> buffer(4096);
@@ -168,11 +172,13 @@ void ReportRatio(const char* name, const Timings& a, const Timings& b, const cha
 
 void BenchWalk(const std::string& file, int rows, int runs) {
   std::printf("Walking %d rows (integer, text, double, 1 KB blob), median of %d runs:\n", rows, runs);
-  Timings raw, query, qt;
+  Timings raw, rawUnlocked, query, qt;
   Totals expected = WalkRaw(file);  // also warms the page cache
   for (int r = 0; r < runs; ++r) {
     Totals got;
     raw.Add([&] { got = WalkRaw(file); });
+    Check(got == expected, "raw walk differs");
+    rawUnlocked.Add([&] { got = WalkRaw(file, SQLITE_OPEN_NOMUTEX); });
     Check(got == expected, "raw walk differs");
     query.Add([&] { got = WalkQuery(file); });
     Check(got == expected, "query walk differs");
@@ -182,8 +188,14 @@ void BenchWalk(const std::string& file, int rows, int runs) {
 #endif
   }
   Report("raw C API", raw, rows);
+  Report("raw, no lock per call", rawUnlocked, rows);
   Report("TSQLite3Query", query, rows);
   ReportRatio("query / raw C API:", query, raw, "<= 1.15");
+  // The library opens its connections without the engine's lock around
+  // each call (a connection is used from one thread); this ratio leaves that
+  // gain out and shows what the dataset itself adds.
+  std::printf("  ratio query / raw with no lock per call: wall %.2f   CPU %.2f   (a figure)\n",
+              query.Wall() / rawUnlocked.Wall(), query.Cpu() / rawUnlocked.Cpu());
 #ifdef QX_BENCH_QT
   Report("Qt QSqlQuery (QSQLITE)", qt, rows);
   ReportRatio("query / Qt QSqlQuery:", query, qt, "< 1");

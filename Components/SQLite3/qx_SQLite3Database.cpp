@@ -179,6 +179,11 @@ void TSQLite3Database::OpenHandle() {
     flags |= SQLITE_OPEN_READWRITE;
     if (FCreateIfNotExists) flags |= SQLITE_OPEN_CREATE;
   }
+  // A connection and everything on it are used from the thread that owns
+  // it, so the engine's lock around every call on the handle (each step,
+  // each column value) guards nothing: the connection opens without it,
+  // unless OpenFlags asks for it. The engine's shared state stays locked.
+  if ((flags & SQLITE_OPEN_FULLMUTEX) == 0) flags |= SQLITE_OPEN_NOMUTEX;
 
   TSQLite3Engine::Instance();
   const RawUTF8 name = StringToUtf8(FDatabaseName);

@@ -311,6 +311,19 @@ TEST_F(Connection, ReadOnlyFlagsRefuseWrites) {
   }
 }
 
+// A connection is used from the thread that owns it: it opens without the
+// engine's lock around each call, unless OpenFlags asks for that lock.
+TEST_F(Connection, OpensWithoutALockPerCallUnlessTheFlagsAskForOne) {
+  for (bool fullMutex : {false, true}) {
+    TSQLite3Database conn;
+    conn.SetDatabaseName(dir.File("locks.db3"));
+    if (fullMutex) conn.SetOpenFlags(SQLITE_OPEN_FULLMUTEX);
+    conn.Open();
+    EXPECT_EQ(sqlite3_db_mutex(conn.Handle()) != nullptr, fullMutex);
+    EXPECT_EQ(conn.IntResult(u"select 6 * 7"), 42);
+  }
+}
+
 TEST_F(Connection, NamedConnectionPrefixesItsStateErrors) {
   TComponent form;
   form.SetName(u"Form1");
