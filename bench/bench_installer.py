@@ -15,7 +15,7 @@ the preparation reads. Then, RUNS times in this one run:
    and the VACUUM, each timed on the prepared package with qxsql;
 2. the installation of that package (/SILENT /SUPPRESSMSGBOXES /DIR= into an
    empty folder), against `tar -xzf` of the archive into an empty folder
-   (target: <= 1.25 x tar), and the installation's peak memory (the child's
+   (CPU target: <= 1.25 x tar; wall target: <= 1.1 x tar), and the installation's peak memory (the child's
    maximum resident set) against 64 MB + 3 x the largest file.
 
 Then a second case, RUNS times as well: a build tree whose one large file
@@ -253,6 +253,10 @@ def main():
     print(f"{'fixed costs':<13} key derivation and first read {statistics.median(key):.3f} s, "
           f"VACUUM {statistics.median(vacuum):.3f} s (medians, each opening the package)")
     report("installation", install, tar_x, "tar -xzf", 1.25)
+    wi = statistics.median(m.wall for m in install)
+    wx = statistics.median(m.wall for m in tar_x)
+    print(f"{'installation':<13} wall {wi:7.3f} s  tar -xzf  wall {wx:7.3f} s  ratio {wi / wx:5.2f} (target <= 1.1) "
+          f"{'ok' if wi / wx <= 1.1 else 'MISSED'}")
     limit = 64 * 2**20 + 3 * largest
     peak = [m.peak for m in install]
     rss = statistics.median(peak)

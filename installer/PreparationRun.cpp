@@ -80,6 +80,7 @@ TPreparationRun::~TPreparationRun() = default;
 
 void TPreparationRun::Execute(const UnicodeString& BuildRoot, bool CloseWhenDone) {
   FComplete = false;
+  FPendingBytes = 0;
   const int64_t start = GetTickCount();
   FPackage.Open();
   // The workers go with the run, whichever way it ends.
@@ -147,9 +148,13 @@ void TPreparationRun::CollectFiles(const UnicodeString& Folder, const UnicodeStr
 
 void TPreparationRun::AddFiles(const UnicodeString& DestDir, const UnicodeString& Flags,
                                const UnicodeString& Attribs, const UnicodeString& Components) {
-  // Twice as many files as workers in flight: each worker has the next file
-  // at hand when it finishes one, and memory holds a few files at most.
-  const size_t maxInFlight = 2 * TCompressionPipeline::DefaultWorkers();
+  // The rows go in in the order of the files, so a large file still being
+  // packed holds back the rows of the files after it: with several files in
+  // flight for each worker, the other workers go on packing them meanwhile.
+  // The files in flight are bounded in number and in bytes: past the byte
+  // bound, only one file is kept in flight besides the one just read.
+  const size_t maxInFlight = 8 * TCompressionPipeline::DefaultWorkers();
+  constexpr size_t kMaxBytesInFlight = size_t{64} << 20;
   for (const UnicodeString& path : FileList) {
     FView.ShowStatus(path);
     KeepWindowAlive();
@@ -161,10 +166,13 @@ void TPreparationRun::AddFiles(const UnicodeString& DestDir, const UnicodeString
         if (RetryDlg(e.Message() + u"\rŽeliš ponoviti nalaganje datoteke?", attempt) == mrNo) throw;
       }
     }
+    const size_t bytes = MemoryStream.size();
     FPipeline->Submit(std::move(MemoryStream));
     MemoryStream = std::string();
-    FPending.push_back({DestDir, ExtractFileName(path), Flags, Attribs, Components});
-    while (FPending.size() >= maxInFlight) InsertOldest();
+    FPending.push_back({DestDir, ExtractFileName(path), Flags, Attribs, Components, bytes});
+    FPendingBytes += bytes;
+    while (FPending.size() >= maxInFlight || (FPending.size() > 1 && FPendingBytes > kMaxBytesInFlight))
+      InsertOldest();
   }
 }
 
@@ -173,6 +181,7 @@ void TPreparationRun::InsertOldest() {
   std::vector<uint8_t> compressed = FPipeline->TakeOldest([this] { KeepWindowAlive(); });
   const TPendingRow row = std::move(FPending.front());
   FPending.pop_front();
+  FPendingBytes -= row.bytes;
   TParams& params = FInsert.Params();
   params[0].SetAsString(row.destDir);
   params[1].SetAsString(row.destName);

@@ -64,7 +64,9 @@ class TPreparationRun {
   // The row of a file in flight, without its content.
   struct TPendingRow {
     UnicodeString destDir, destName, flags, attribs, components;
+    size_t bytes = 0;  // the file's size as read
   };
   std::deque<TPendingRow> FPending;                 // in the order of the files
+  size_t FPendingBytes = 0;                         // the sizes of the files in flight
   std::unique_ptr<TCompressionPipeline> FPipeline;  // during Execute
 };
