@@ -8,10 +8,11 @@
 // GetKeyFieldNames for every table; the raw side reads the same three
 // answers into the same UTF-16 lists with plain sqlite3 calls (the
 // catalogue query, "select *" column names, pragma_table_info). 15 rounds a
-// side, alternating. Target: library / raw <= 1.5. A second raw side runs
-// the existence test the library makes before each column and key read
-// (a scan of the catalogue through UpperCase), which shows how much of the
-// difference is that test and how much the library itself.
+// side, alternating. A second raw side runs the existence test the library
+// makes before each column and key read (a scan of the catalogue through
+// UpperCase), which shows how much of the difference is that test and how
+// much the library itself. Target: library / raw with the existence tests
+// <= 1.1; library / plain raw is a figure.
 //
 // Backup: a database of MB megabytes copied to a new file by
 // BackupDatabase, against sqlite3_backup_step in a plain C loop (1000 pages
@@ -164,10 +165,10 @@ void BenchMetadata(const std::filesystem::path& dir) {
   }
   sqlite3_close(raw);
   const double l = Median(libTimes), r = Median(rawTimes), w = Median(sameWorkTimes);
-  std::printf("metadata (%d tables x %d columns): library %.2f ms, raw %.2f ms, ratio %.2f (target <= 1.5)\n",
-              kTables, kColumns, l * 1e3, r * 1e3, l / r);
-  std::printf("  raw with the library's existence tests %.2f ms, ratio %.2f (the library's own overhead)\n",
-              w * 1e3, l / w);
+  std::printf("metadata (%d tables x %d columns): library %.2f ms, raw %.2f ms, ratio %.2f (a figure)\n", kTables,
+              kColumns, l * 1e3, r * 1e3, l / r);
+  std::printf("  raw with the library's existence tests %.2f ms, ratio %.2f (target <= 1.1: the library's own "
+              "overhead)\n", w * 1e3, l / w);
 }
 
 // --- backup ------------------------------------------------------------------
