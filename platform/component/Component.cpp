@@ -88,6 +88,9 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  // Nothing to drop and nobody to tell: the usual case of a field told of
+  // its siblings coming and going.
+  if (FFreeNotifies.empty() && FComponents.empty()) return;
   if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
   // Pass it on to the owned components, last first. A handler may free or
   // remove components: the position is kept within the list as it is after
