@@ -412,13 +412,8 @@ void TDataSet::CreateFields() {
   for (int i = 0; i < FFieldDefs->Count(); ++i) {
     const TFieldDef& def = FFieldDefs->Items(i);
     if ((def.Attributes() & faHiddenCol) != 0) continue;
-    if (!fresh) {
-      def.CreateField(this, this);
-      continue;
-    }
-    TField* field = def.CreateField(this, nullptr);
-    field->FDataSet = this;
-    FFields->Add(field);
+    if (fresh) def.CreateFieldInEmptyList(this, this);
+    else def.CreateField(this, this);
   }
 }
 

@@ -34,6 +34,14 @@ int TFieldDef::Index() const {
 int TFieldDef::FieldNo() const { return Index() + 1; }
 
 TField* TFieldDef::CreateField(TComponent* owner, TDataSet* dataset) const {
+  return MakeField(owner, dataset, true);
+}
+
+TField* TFieldDef::CreateFieldInEmptyList(TComponent* owner, TDataSet* dataset) const {
+  return MakeField(owner, dataset, false);
+}
+
+TField* TFieldDef::MakeField(TComponent* owner, TDataSet* dataset, bool checkName) const {
   TField* field = NewFieldForType(FDataType, owner);
   if (field == nullptr) DatabaseErrorFmt(SUnknownFieldType, {FName}, dataset);
   try {
@@ -42,7 +50,12 @@ TField* TFieldDef::CreateField(TComponent* owner, TDataSet* dataset) const {
     field->SetPrecision(FPrecision);
     field->SetRequired(Required());
     field->SetReadOnly((FAttributes & faReadonly) != 0);
-    field->SetDataSet(dataset);
+    if (checkName || dataset == nullptr) {
+      field->SetDataSet(dataset);
+    } else {
+      field->FDataSet = dataset;
+      dataset->Fields().Add(field);
+    }
   } catch (...) {
     delete field;
     throw;

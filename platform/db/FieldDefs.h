@@ -51,8 +51,15 @@ class TFieldDef {
   // added to dataset's fields. Raises "Field '%s' is of an unknown type"
   // for a data type that has no field class.
   TField* CreateField(TComponent* owner, TDataSet* dataset) const;
+  // The same for a dataset whose fields are being made from these
+  // definitions into an empty list (closed, as CreateFields checks): no
+  // field there can carry the name, so the field joins the list without
+  // the search for a duplicate.
+  TField* CreateFieldInEmptyList(TComponent* owner, TDataSet* dataset) const;
 
  private:
+  TField* MakeField(TComponent* owner, TDataSet* dataset, bool checkName) const;
+
   // TFieldDefs::Add names a new definition after its own duplicate check.
   friend class TFieldDefs;
   TFieldDefs* FOwner;

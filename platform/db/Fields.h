@@ -114,6 +114,7 @@ class TField : public TComponent {
 
  private:
   friend class TDataSet;
+  friend class TFieldDef;  // attaches a new field to a list that cannot hold its name
   TDataSet* FDataSet = nullptr;
   UnicodeString FFieldName;
   int FFieldNo = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Exceptions.h"
+#include "ListDataSet.h"
 #include "db/FieldDefs.h"
 
 namespace {
@@ -41,3 +42,34 @@ TEST(FieldDefs, AddAndRenameRefuseATakenNameAndLeaveTheListAsItWas) {
 }
 
 }  // namespace
+
+// Default fields made into an empty list: each joins it once, in the order of
+// the definitions and bound to its own; a definition without a field class
+// fails naming the dataset, as it does when a field joins a list one at a
+// time.
+TEST(FieldDefs, DefaultFieldsFillAnEmptyListAndErrorsNameTheDataSet) {
+  struct TDefsDataSet : TListDataSet {
+    using TDataSet::BindFields;
+    using TDataSet::CreateFields;
+    using TDataSet::DestroyFields;
+  } dataset;
+  dataset.SetName(u"Query1");
+  dataset.FieldDefs().Add(u"A", ftInteger);
+  dataset.FieldDefs().Add(u"B", ftWideString, 20);
+  dataset.CreateFields();
+  dataset.BindFields(true);
+  ASSERT_EQ(dataset.Fields().Count(), 2);
+  EXPECT_EQ(dataset.Fields()[1]->FieldName(), u"B");
+  EXPECT_EQ(dataset.Fields()[1]->FieldNo(), 2);
+  EXPECT_EQ(dataset.Fields()[1]->DataSet(), &dataset);
+  EXPECT_EQ(dataset.FindField(u"a"), dataset.Fields()[0]);
+  dataset.DestroyFields();
+
+  dataset.FieldDefs().Add(u"C", ftUnknown);
+  try {
+    dataset.CreateFields();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Query1: Field 'C' is of an unknown type");
+  }
+}
